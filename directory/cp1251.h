@@ -1,0 +1,41 @@
+// Windows-1251 text: conversion to and from Unicode, the Russian locale's
+// case mapping, the capitalisation of displayed names and the comparison the
+// results list sorts names by.
+#ifndef ABONIX_DIRECTORY_CP1251_H_
+#define ABONIX_DIRECTORY_CP1251_H_
+
+#include <string>
+#include <string_view>
+
+namespace abonix {
+
+// The Unicode code point of a Windows-1251 byte. The one unassigned byte,
+// 0x98, maps to U+FFFD.
+char32_t Cp1251ToUnicode(unsigned char byte);
+
+// The Windows-1251 byte of a code point, or '?' when it has none.
+char UnicodeToCp1251(char32_t code_point);
+
+std::string Cp1251ToUtf8(std::string_view text);
+// Invalid UTF-8 sequences and characters without a Windows-1251 form become '?'.
+std::string Utf8ToCp1251(std::string_view text);
+std::string Utf16ToCp1251(std::u16string_view text);
+
+// Lower case under the Russian locale: A-Z, А-Я, Ё and the other Cyrillic
+// capitals of the code page. Every other byte is unchanged.
+unsigned char LowerCp1251(unsigned char byte);
+std::string ToLowerCp1251(std::string_view text);
+
+// The displayed form of a stored name: its first byte, when it is a-z
+// (0x61-0x7A) or а-я (0xE0-0xFF), becomes its capital; ё and everything else
+// stay as they are.
+std::string CapitalizeFirst(std::string_view name);
+
+// Case-insensitive for the ASCII letters only; every other byte compares by
+// its unsigned value, and a prefix sorts before the longer text. Returns <0,
+// 0 or >0. Comparison stops at a zero byte, as for C strings.
+int MbsICmp(std::string_view a, std::string_view b);
+
+}  // namespace abonix
+
+#endif  // ABONIX_DIRECTORY_CP1251_H_

@@ -1,0 +1,375 @@
+#include "directory/phone_base.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <mutex>
+
+#include "directory/zvon_reader.h"
+
+namespace abonix {
+
+// Lookup structures that the plain scans do without. Each is built on its
+// first use, so loading stays a read of the file plus the name hashes.
+struct CPhoneBase::Indexes {
+  // Per name array: (hash, index) sorted by hash, then index, so the first
+  // entry of a hash is its lowest index.
+  std::once_flag lookups_once;
+  std::vector<std::pair<uint64_t, int32_t>> surname_lookup, first_name_lookup, patronymic_lookup;
+
+  // Record indices ordered by number, ascending indices within one number.
+  std::once_flag number_once;
+  std::vector<int32_t> by_number;
+
+  // Record indices grouped by surname field (for fields inside the surname
+  // array), ascending within a group: group s is
+  // by_surname[surname_start[s] .. surname_start[s + 1]).
+  std::once_flag surname_once;
+  std::vector<uint32_t> surname_start;
+  std::vector<int32_t> by_surname;
+};
+
+uint64_t NameHash(std::string_view text) {
+  uint64_t hash = 0;
+  for (size_t k = 0; k < text.size() && text[k] != '\0'; ++k) {
+    unsigned shift = k < 12 ? unsigned(5 * k) : unsigned((5 * k - 60) % 256);
+    if (shift >= 64) continue;
+    uint64_t value = static_cast<uint64_t>(static_cast<int64_t>(static_cast<signed char>(text[k])));
+    hash += value << shift;
+  }
+  return hash;
+}
+
+CPhoneBase::CPhoneBase() : indexes_(std::make_unique<Indexes>()) {}
+CPhoneBase::~CPhoneBase() = default;
+
+void CPhoneBase::Clear() {
+  surnames_.clear();
+  first_names_.clear();
+  patronymics_.clear();
+  surname_hashes_.clear();
+  first_name_hashes_.clear();
+  patronymic_hashes_.clear();
+  buffer_.reset();
+  records_ = nullptr;
+  record_count_ = 0;
+  indexes_ = std::make_unique<Indexes>();
+}
+
+Status CPhoneBase::Load(const std::string& path) {
+  Clear();
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Status::Error(kMsgCantLoad, MessageIcon::kExclamation);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return Status::Error(kMsgCantLoad, MessageIcon::kExclamation);
+  }
+  // One read of the whole file into one buffer; the records block is used
+  // where it lies.
+  size_t size = static_cast<size_t>(st.st_size);
+  buffer_.reset(new (std::nothrow) unsigned char[size ? size : 1]);
+  if (!buffer_) {
+    close(fd);
+    return Status::Error(kMsgCantLoad, MessageIcon::kExclamation);
+  }
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = read(fd, buffer_.get() + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      close(fd);
+      Clear();
+      return Status::Error(kMsgCantLoad, MessageIcon::kExclamation);
+    }
+    if (n == 0) break;  // the file shrank while we read it
+    done += static_cast<size_t>(n);
+  }
+  close(fd);
+  Status status = Parse(done);
+  if (!status.ok()) Clear();
+  return status;
+}
+
+Status CPhoneBase::LoadFromMemory(const void* data, size_t size) {
+  Clear();
+  buffer_.reset(new unsigned char[size ? size : 1]);
+  if (size) std::memcpy(buffer_.get(), data, size);
+  Status status = Parse(size);
+  if (!status.ok()) Clear();
+  return status;
+}
+
+namespace {
+
+// Reads a name array. A name ends at its first zero byte: everything that
+// shows, hashes or compares names treats them as C strings.
+bool ReadNames(ZvonReader* reader, std::vector<std::string>* names) {
+  uint32_t count;
+  if (!reader->ReadCount(&count)) return false;
+  if (count > reader->remaining()) return false;  // every string takes at least one byte
+  names->resize(count);
+  for (std::string& name : *names) {
+    if (!reader->ReadString(&name)) return false;
+    size_t zero = name.find('\0');
+    if (zero != std::string::npos) name.resize(zero);
+  }
+  return true;
+}
+
+void HashNames(const std::vector<std::string>& names, std::vector<uint64_t>* hashes) {
+  hashes->resize(names.size());
+  for (size_t i = 0; i < names.size(); ++i) (*hashes)[i] = NameHash(names[i]);
+}
+
+}  // namespace
+
+Status CPhoneBase::Parse(size_t size) {
+  ZvonReader reader(buffer_.get(), size);
+  if (size < 4 || std::memcmp(buffer_.get(), "Zvon", 4) != 0)
+    return Status::Error(kMsgWrongFormat, MessageIcon::kStop);
+  reader.Skip(4);
+  uint8_t version;
+  if (!reader.ReadByte(&version)) return Status::Error(kMsgWrongVersion, MessageIcon::kStop);
+  if (version >= 1 && version <= 3) return Status::Error(kMsgOldVersion, MessageIcon::kStop);
+  if (version != 4) return Status::Error(kMsgWrongVersion, MessageIcon::kStop);
+
+  const Status damaged = Status::Error(kMsgDamaged, MessageIcon::kStop);
+  uint32_t count;
+  if (!reader.ReadCount(&count) || count > INT_MAX || count > reader.remaining() / kRecordSize)
+    return damaged;
+  records_ = reader.current();
+  reader.Skip(size_t(count) * kRecordSize);
+  if (!ReadNames(&reader, &surnames_) || !ReadNames(&reader, &first_names_) ||
+      !ReadNames(&reader, &patronymics_))
+    return damaged;
+  record_count_ = static_cast<int>(count);
+
+  HashNames(surnames_, &surname_hashes_);
+  HashNames(first_names_, &first_name_hashes_);
+  HashNames(patronymics_, &patronymic_hashes_);
+  return Status::OK();
+}
+
+// ---- Name lookups ----
+
+const CPhoneBase::Indexes& CPhoneBase::NameLookups() const {
+  Indexes& ix = *indexes_;
+  std::call_once(ix.lookups_once, [&] {
+    auto build = [](const std::vector<uint64_t>& hashes, std::vector<std::pair<uint64_t, int32_t>>* t) {
+      t->resize(hashes.size());
+      for (size_t i = 0; i < hashes.size(); ++i) (*t)[i] = {hashes[i], int32_t(i)};
+      std::sort(t->begin(), t->end());
+    };
+    build(surname_hashes_, &ix.surname_lookup);
+    build(first_name_hashes_, &ix.first_name_lookup);
+    build(patronymic_hashes_, &ix.patronymic_lookup);
+  });
+  return ix;
+}
+
+int CPhoneBase::LookUp(const std::vector<std::pair<uint64_t, int32_t>>& table, std::string_view text) {
+  uint64_t hash = NameHash(text);
+  if (hash == 0 || table.empty()) return -1;
+  auto it = std::lower_bound(table.begin(), table.end(), std::make_pair(hash, INT32_MIN));
+  return it != table.end() && it->first == hash ? it->second : -1;
+}
+
+int CPhoneBase::SurnameIndexOf(std::string_view text) const {
+  return LookUp(NameLookups().surname_lookup, text);
+}
+int CPhoneBase::FirstNameIndexOf(std::string_view text) const {
+  return LookUp(NameLookups().first_name_lookup, text);
+}
+int CPhoneBase::PatronymicIndexOf(std::string_view text) const {
+  return LookUp(NameLookups().patronymic_lookup, text);
+}
+
+// ---- Record scans ----
+
+namespace {
+
+// The number of records below which a walk starts: all of them for -1 (or
+// any other negative value), those below before otherwise; -1 when before
+// lies past the end.
+int ScanStart(int before, int count) {
+  if (before < 0) return count;
+  return before > count ? -1 : before;
+}
+
+inline bool KeyMatches(int key, uint32_t field) { return key == -1 || uint32_t(key) == field; }
+
+}  // namespace
+
+int CPhoneBase::FindByOwner(int s, int f, int p, int before) const {
+  int n = ScanStart(before, record_count_);
+  if (s < -1 || f < -1 || p < -1) return -1;  // such keys match no unsigned field
+  for (int i = n - 1; i >= 0; --i) {
+    if (KeyMatches(s, SurnameAt(i)) && KeyMatches(f, FirstNameAt(i)) && KeyMatches(p, PatronymicAt(i)))
+      return i;
+  }
+  return -1;
+}
+
+int CPhoneBase::FindByNumber(int number, int before) const {
+  int n = ScanStart(before, record_count_);
+  for (int i = n - 1; i >= 0; --i) {
+    if (int64_t(NumberAt(i)) == number) return i;
+  }
+  return -1;
+}
+
+namespace {
+
+bool PatternMatches(const uint8_t pattern[7], uint32_t v) {
+  for (int j = 6; j >= 0; --j) {
+    if (pattern[j] != 255 && pattern[j] != v % 10) return false;
+    v /= 10;
+  }
+  return true;
+}
+
+}  // namespace
+
+int CPhoneBase::FindByPattern(const uint8_t pattern[7], int before) const {
+  int n = ScanStart(before, record_count_);
+  for (int i = n - 1; i >= 0; --i) {
+    if (PatternMatches(pattern, NumberAt(i))) return i;
+  }
+  return -1;
+}
+
+bool CPhoneBase::GetRecord(int index, std::string* surname, std::string* first_name,
+                           std::string* patronymic, int* number) const {
+  if (index < 0 || index >= record_count_) return false;
+  if (surname) surname->assign(SurnameText(SurnameAt(index)));
+  if (first_name) first_name->assign(FirstNameText(FirstNameAt(index)));
+  if (patronymic) patronymic->assign(PatronymicText(PatronymicAt(index)));
+  if (number) *number = static_cast<int>(NumberAt(index));
+  return true;
+}
+
+std::string_view CPhoneBase::SurnameText(uint32_t index) const {
+  return index <= kNoSurname && index < surnames_.size() ? std::string_view(surnames_[index])
+                                                        : std::string_view();
+}
+std::string_view CPhoneBase::FirstNameText(uint32_t index) const {
+  return index <= kNoName && index < first_names_.size() ? std::string_view(first_names_[index])
+                                                         : std::string_view();
+}
+std::string_view CPhoneBase::PatronymicText(uint32_t index) const {
+  return index <= kNoName && index < patronymics_.size() ? std::string_view(patronymics_[index])
+                                                         : std::string_view();
+}
+
+// ---- Indexed walks ----
+
+const CPhoneBase::Indexes& CPhoneBase::NumberIndex() const {
+  Indexes& ix = *indexes_;
+  std::call_once(ix.number_once, [&] {
+    // Two stable counting passes over the 24-bit numbers, low 12 bits first,
+    // so records of one number stay in ascending index order.
+    const int n = record_count_;
+    std::vector<int32_t> first(n);
+    ix.by_number.resize(n);
+    std::vector<uint32_t> counts(4097);
+    for (int i = 0; i < n; ++i) ++counts[(NumberAt(i) & 0xFFF) + 1];
+    for (int b = 0; b < 4096; ++b) counts[b + 1] += counts[b];
+    for (int i = 0; i < n; ++i) first[counts[NumberAt(i) & 0xFFF]++] = i;
+    std::fill(counts.begin(), counts.end(), 0);
+    for (int i = 0; i < n; ++i) ++counts[(NumberAt(i) >> 12) + 1];
+    for (int b = 0; b < 4096; ++b) counts[b + 1] += counts[b];
+    for (int32_t r : first) ix.by_number[counts[NumberAt(r) >> 12]++] = r;
+  });
+  return ix;
+}
+
+int CPhoneBase::LastByNumber(int number) const {
+  if (number < 0) return -1;
+  const std::vector<int32_t>& order = NumberIndex().by_number;
+  // The last entry whose number is not above the one asked for.
+  auto it = std::upper_bound(order.begin(), order.end(), uint32_t(number),
+                             [this](uint32_t value, int32_t r) { return value < NumberAt(r); });
+  if (it == order.begin()) return -1;
+  --it;
+  return NumberAt(*it) == uint32_t(number) ? *it : -1;
+}
+
+const CPhoneBase::Indexes& CPhoneBase::SurnameIndex() const {
+  Indexes& ix = *indexes_;
+  std::call_once(ix.surname_once, [&] {
+    const size_t groups = surnames_.size();
+    const int n = record_count_;
+    ix.surname_start.assign(groups + 2, 0);
+    for (int i = 0; i < n; ++i) {
+      uint32_t s = SurnameAt(i);
+      if (s < groups) ++ix.surname_start[s + 2];
+    }
+    for (size_t g = 2; g < groups + 2; ++g) ix.surname_start[g] += ix.surname_start[g - 1];
+    ix.by_surname.resize(ix.surname_start[groups + 1]);
+    for (int i = 0; i < n; ++i) {
+      uint32_t s = SurnameAt(i);
+      if (s < groups) ix.by_surname[ix.surname_start[s + 1]++] = i;
+    }
+    ix.surname_start.pop_back();  // now group s starts at surname_start[s]
+  });
+  return ix;
+}
+
+void CPhoneBase::FindAllByOwner(int s, int f, int p, std::vector<int32_t>* out) const {
+  if (s < -1 || f < -1 || p < -1) return;
+  if (s >= 0 && size_t(s) < surnames_.size()) {
+    const Indexes& ix = SurnameIndex();
+    for (uint32_t k = ix.surname_start[s + 1]; k > ix.surname_start[s]; --k) {
+      int32_t i = ix.by_surname[k - 1];
+      if (KeyMatches(f, FirstNameAt(i)) && KeyMatches(p, PatronymicAt(i))) out->push_back(i);
+    }
+    return;
+  }
+  if (s == -1 && f == -1 && p == -1) {
+    out->reserve(out->size() + record_count_);
+    for (int i = record_count_ - 1; i >= 0; --i) out->push_back(i);
+    return;
+  }
+  for (int i = record_count_ - 1; i >= 0; --i) {
+    if (KeyMatches(s, SurnameAt(i)) && KeyMatches(f, FirstNameAt(i)) && KeyMatches(p, PatronymicAt(i)))
+      out->push_back(i);
+  }
+}
+
+void CPhoneBase::FindAllByPattern(const uint8_t pattern[7], std::vector<int32_t>* out) const {
+  // The low four and the next three digits of a number are checked against
+  // two tables of the values that fit the pattern.
+  bool low_ok[10000], high_ok[1000];
+  bool all_wildcards = true;
+  for (int v = 0; v < 10000; ++v) {
+    uint8_t low[7] = {255, 255, 255, pattern[3], pattern[4], pattern[5], pattern[6]};
+    low_ok[v] = PatternMatches(low, v);
+  }
+  for (int v = 0; v < 1000; ++v) {
+    uint8_t high[7] = {255, 255, 255, 255, pattern[0], pattern[1], pattern[2]};
+    high_ok[v] = PatternMatches(high, v);
+  }
+  for (int j = 0; j < 7; ++j) all_wildcards = all_wildcards && pattern[j] == 255;
+  if (all_wildcards) {
+    out->reserve(out->size() + record_count_);
+    for (int i = record_count_ - 1; i >= 0; --i) out->push_back(i);
+    return;
+  }
+  for (int i = record_count_ - 1; i >= 0; --i) {
+    uint32_t v = NumberAt(i);
+    if (low_ok[v % 10000] && high_ok[(v / 10000) % 1000]) out->push_back(i);
+  }
+}
+
+void CPhoneBase::BuildIndexes() const {
+  NameLookups();
+  NumberIndex();
+  SurnameIndex();
+}
+
+}  // namespace abonix

@@ -1,0 +1,133 @@
+// CPhoneBase: the loaded directory and the only place that understands a
+// phone record. It is loaded once and never changed afterwards.
+#ifndef ABONIX_DIRECTORY_PHONE_BASE_H_
+#define ABONIX_DIRECTORY_PHONE_BASE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "directory/status.h"
+
+namespace abonix {
+
+// The load failures, byte for byte as the user sees them.
+inline constexpr const char kMsgCantLoad[] = "Can't load database file";
+inline constexpr const char kMsgWrongFormat[] = "Wrong format of database file";
+inline constexpr const char kMsgOldVersion[] = "Old version of database file\nuse convertor first!";
+inline constexpr const char kMsgWrongVersion[] = "Wrong version of database file";
+inline constexpr const char kMsgDamaged[] = "Damaged database file";
+
+// A record's name index above these means "no name".
+inline constexpr uint32_t kNoSurname = 999999;
+inline constexpr uint32_t kNoName = 63999;  // first names and patronymics
+
+inline constexpr size_t kRecordSize = 10;  // number 24, surname 24, patronymic 16, first name 16
+
+// The 64-bit hash by which typed names are turned into name indices. Bytes
+// are taken as signed and shifted by 5k for position k < 12, by (5k - 60)
+// mod 256 from k = 12 on; shifts of 64 or more add nothing. It stops at a
+// zero byte. "abc" hashes to 104609; the empty text to 0.
+uint64_t NameHash(std::string_view text);
+
+class CPhoneBase {
+ public:
+  CPhoneBase();
+  ~CPhoneBase();
+  CPhoneBase(const CPhoneBase&) = delete;
+  CPhoneBase& operator=(const CPhoneBase&) = delete;
+
+  // Reads the directory file at path. On failure the status carries one of
+  // the messages above and its icon, and the store is left empty.
+  Status Load(const std::string& path);
+  // The same over bytes already in memory (tests, the fuzzer).
+  Status LoadFromMemory(const void* data, size_t size);
+
+  int RecordCount() const { return record_count_; }
+
+  const std::vector<std::string>& Surnames() const { return surnames_; }
+  const std::vector<std::string>& FirstNames() const { return first_names_; }
+  const std::vector<std::string>& Patronymics() const { return patronymics_; }
+  const std::vector<uint64_t>& SurnameHashes() const { return surname_hashes_; }
+  const std::vector<uint64_t>& FirstNameHashes() const { return first_name_hashes_; }
+  const std::vector<uint64_t>& PatronymicHashes() const { return patronymic_hashes_; }
+
+  // The lowest index whose name hashes like text, or -1 (always -1 for a text
+  // hashing to 0, the empty text among them). Different names with equal
+  // hashes are not told apart.
+  int SurnameIndexOf(std::string_view text) const;
+  int FirstNameIndexOf(std::string_view text) const;
+  int PatronymicIndexOf(std::string_view text) const;
+
+  // Scans. before = -1 starts at the last record, any other value just below
+  // before; records are visited from high indices to low, so passing each
+  // result back in walks all matches in descending order until -1 comes.
+  // A key of -1 matches any value; any other negative key matches nothing.
+  int FindByOwner(int surname, int first_name, int patronymic, int before) const;
+  int FindByNumber(int number, int before) const;
+  // pattern[0] is the most significant of seven decimal digits; each byte is
+  // 0-9 or 255 for any digit. Only a number's lowest seven digits take part.
+  int FindByPattern(const uint8_t pattern[7], int before) const;
+
+  // The record's names as stored (lower case) and its number. False, with the
+  // outputs untouched, for an index outside the records. A name index above
+  // its sentinel, or beyond its array, gives the empty name. Any output may
+  // be null.
+  bool GetRecord(int index, std::string* surname, std::string* first_name, std::string* patronymic,
+                 int* number = nullptr) const;
+
+  // Raw fields of record i (0 <= i < RecordCount()).
+  uint32_t NumberAt(int i) const { return Field24(i, 0); }
+  uint32_t SurnameAt(int i) const { return Field24(i, 3); }
+  uint32_t PatronymicAt(int i) const { return Field16(i, 6); }
+  uint32_t FirstNameAt(int i) const { return Field16(i, 8); }
+
+  // The name a raw field stands for: empty above the sentinel or beyond the array.
+  std::string_view SurnameText(uint32_t index) const;
+  std::string_view FirstNameText(uint32_t index) const;
+  std::string_view PatronymicText(uint32_t index) const;
+
+  // Whole walks, with the same results in the same (descending) order as
+  // calling the matching Find* from -1 until -1, but answered from indexes
+  // that are built on first use.
+  void FindAllByOwner(int surname, int first_name, int patronymic, std::vector<int32_t>* out) const;
+  void FindAllByPattern(const uint8_t pattern[7], std::vector<int32_t>* out) const;
+  // FindByNumber(number, -1), answered from the number index.
+  int LastByNumber(int number) const;
+
+  // Builds the lookup indexes now instead of on first use.
+  void BuildIndexes() const;
+
+ private:
+  struct Indexes;
+
+  uint32_t Field24(int i, int offset) const { return DecodeAt(i, offset, 3); }
+  uint32_t Field16(int i, int offset) const { return DecodeAt(i, offset, 2); }
+  uint32_t DecodeAt(int i, int offset, int width) const {
+    const unsigned char* p = records_ + size_t(i) * kRecordSize + offset;
+    return width == 3 ? uint32_t(p[0] | (p[1] << 8) | (p[2] << 16)) : uint32_t(p[0] | (p[1] << 8));
+  }
+  void Clear();
+  Status Parse(size_t size);
+  const Indexes& NameLookups() const;
+  const Indexes& NumberIndex() const;
+  const Indexes& SurnameIndex() const;
+  static int LookUp(const std::vector<std::pair<uint64_t, int32_t>>& table, std::string_view text);
+
+  std::vector<std::string> surnames_, first_names_, patronymics_;
+  std::vector<uint64_t> surname_hashes_, first_name_hashes_, patronymic_hashes_;
+  std::unique_ptr<unsigned char[]> buffer_;  // the whole file; records_ points into it
+  const unsigned char* records_ = nullptr;
+  int record_count_ = 0;
+
+  // Built piece by piece on first use; replaced whole by each load.
+  std::unique_ptr<Indexes> indexes_;
+};
+
+}  // namespace abonix
+
+#endif  // ABONIX_DIRECTORY_PHONE_BASE_H_

@@ -1,0 +1,173 @@
+#include "search/result_rows.h"
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+
+#include "directory/cp1251.h"
+
+namespace abonix {
+
+std::string CellText(const CPhoneBase& base, int record, int column) {
+  if (record < 0 || record >= base.RecordCount()) return std::string();
+  switch (column) {
+    case 0: return std::to_string(base.NumberAt(record));
+    case 1: return CapitalizeFirst(base.SurnameText(base.SurnameAt(record)));
+    case 2: return CapitalizeFirst(base.FirstNameText(base.FirstNameAt(record)));
+    case 3: return CapitalizeFirst(base.PatronymicText(base.PatronymicAt(record)));
+    default: return std::string();
+  }
+}
+
+std::string RowText(const CPhoneBase& base, int record, int column_count) {
+  std::string text;
+  for (int i = 0; i < column_count; ++i) {
+    if (i != 0) text += ' ';
+    text += CellText(base, record, i);
+  }
+  return text;
+}
+
+namespace {
+
+// Writes the decimal digits of v at p; returns the end.
+char* AppendDecimal(char* p, uint32_t v) {
+  char digits[10];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  while (n > 0) *p++ = digits[--n];
+  return p;
+}
+
+size_t DecimalWidth(uint32_t v) {
+  size_t n = 1;
+  while (v >= 10) v /= 10, ++n;
+  return n;
+}
+
+}  // namespace
+
+std::string ResultsText(const CPhoneBase& base, const std::vector<int32_t>& results) {
+  // Sized exactly first, then written in one buffer.
+  size_t size = 0;
+  for (int32_t r : results) {
+    if (r < 0 || r >= base.RecordCount()) continue;
+    size += DecimalWidth(base.NumberAt(r)) + 6 + base.SurnameText(base.SurnameAt(r)).size() +
+            base.FirstNameText(base.FirstNameAt(r)).size() +
+            base.PatronymicText(base.PatronymicAt(r)).size();
+  }
+  std::string text(size, '\0');
+  char* p = text.data();
+  auto put = [&p](std::string_view s) {
+    std::memcpy(p, s.data(), s.size());
+    p += s.size();
+  };
+  for (int32_t r : results) {
+    if (r < 0 || r >= base.RecordCount()) continue;
+    p = AppendDecimal(p, base.NumberAt(r));
+    *p++ = ',';
+    *p++ = ' ';
+    put(base.SurnameText(base.SurnameAt(r)));
+    *p++ = ' ';
+    put(base.FirstNameText(base.FirstNameAt(r)));
+    *p++ = ' ';
+    put(base.PatronymicText(base.PatronymicAt(r)));
+    *p++ = '\r';
+    *p++ = '\n';
+  }
+  return text;
+}
+
+RowSorter::RowSorter(const CPhoneBase& base) : base_(base) {}
+RowSorter::~RowSorter() = default;
+
+const std::vector<uint32_t>& RowSorter::Ranks(int column) {
+  std::vector<uint32_t>& ranks = ranks_[column];
+  const std::vector<std::string>& names = column == 1   ? base_.Surnames()
+                                          : column == 2 ? base_.FirstNames()
+                                                        : base_.Patronymics();
+  if (ranks.size() == names.size() + 1) return ranks;
+  // Names in their displayed form, ordered once; names that compare equal
+  // share a rank. The last slot stands for "no name" and ranks with the empty text.
+  std::vector<std::string> shown(names.size());
+  for (size_t i = 0; i < names.size(); ++i) shown[i] = CapitalizeFirst(names[i]);
+  std::vector<uint32_t> order(names.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(),
+            [&](uint32_t a, uint32_t b) { return MbsICmp(shown[a], shown[b]) < 0; });
+  ranks.assign(names.size() + 1, 0);
+  uint32_t rank = 0;
+  for (size_t k = 0; k < order.size(); ++k) {
+    if (k > 0 && MbsICmp(shown[order[k - 1]], shown[order[k]]) != 0) ++rank;
+    if (k == 0 && !shown[order[0]].empty()) ++rank;  // rank 0 belongs to the empty text
+    ranks[order[k]] = rank;
+  }
+  return ranks;
+}
+
+void RowSorter::Sort(int column, bool reverse_order, std::vector<int32_t>* rows) {
+  if (column < 0 || column >= kColumnCount || rows->size() < 2) return;
+  const size_t n = rows->size();
+  const int count = base_.RecordCount();
+  // One key per row, computed once. Column 0 sorts numbers descending and the
+  // name columns ascending; reverse_order turns both round.
+  std::vector<uint32_t> keys(n);
+  uint32_t max_key = 0;
+  if (column == 0) {
+    for (size_t k = 0; k < n; ++k) {
+      int32_t r = (*rows)[k];
+      keys[k] = r >= 0 && r < count ? base_.NumberAt(r) : 0;
+    }
+    max_key = 0xFFFFFF;
+  } else {
+    const std::vector<uint32_t>& ranks = Ranks(column);
+    const uint32_t none = static_cast<uint32_t>(ranks.size() - 1);
+    const uint32_t sentinel = column == 1 ? kNoSurname : kNoName;
+    for (size_t k = 0; k < n; ++k) {
+      int32_t r = (*rows)[k];
+      uint32_t field = none;
+      if (r >= 0 && r < count) {
+        field = column == 1 ? base_.SurnameAt(r) : column == 2 ? base_.FirstNameAt(r)
+                                                               : base_.PatronymicAt(r);
+        if (field > sentinel || field >= none) field = none;
+      }
+      keys[k] = ranks[field];
+    }
+    max_key = *std::max_element(ranks.begin(), ranks.end());
+  }
+  bool descending = (column == 0) != reverse_order;
+  if (descending)
+    for (uint32_t& key : keys) key = max_key - key;
+
+  // Stable counting sort: in one pass for small key ranges, else by the low
+  // and then the high 12 bits.
+  std::vector<int32_t> out(n);
+  if (max_key < (1u << 22)) {
+    std::vector<uint32_t> start(size_t(max_key) + 2, 0);
+    for (uint32_t key : keys) ++start[key + 1];
+    for (size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+    for (size_t k = 0; k < n; ++k) out[start[keys[k]]++] = (*rows)[k];
+  } else {
+    std::vector<uint32_t> keys2(n);
+    std::vector<int32_t> rows2(n);
+    std::vector<uint32_t> start(4097);
+    for (uint32_t key : keys) ++start[(key & 0xFFF) + 1];
+    for (size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+    for (size_t k = 0; k < n; ++k) {
+      uint32_t at = start[keys[k] & 0xFFF]++;
+      keys2[at] = keys[k];
+      rows2[at] = (*rows)[k];
+    }
+    keys = std::vector<uint32_t>();
+    std::fill(start.begin(), start.end(), 0);
+    for (uint32_t key : keys2) ++start[((key >> 12) & 0xFFF) + 1];
+    for (size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+    for (size_t k = 0; k < n; ++k) out[start[(keys2[k] >> 12) & 0xFFF]++] = rows2[k];
+  }
+  rows->swap(out);
+}
+
+}  // namespace abonix

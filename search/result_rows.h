@@ -1,0 +1,49 @@
+// The results as rows: cell texts, the row and results texts that are copied
+// and saved, and the sort of the list.
+#ifndef ABONIX_SEARCH_RESULT_ROWS_H_
+#define ABONIX_SEARCH_RESULT_ROWS_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "directory/phone_base.h"
+
+namespace abonix {
+
+inline constexpr int kColumnCount = 4;  // number, surname, first name, patronymic
+
+// The text of a row's cell as the list shows it (Windows-1251): column 0 the
+// number in decimal, columns 1-3 the names with their first letter capitalised.
+std::string CellText(const CPhoneBase& base, int record, int column);
+
+// The cells of columns 0..column_count-1 in index order, joined by one space.
+std::string RowText(const CPhoneBase& base, int record, int column_count = kColumnCount);
+
+// One line "%d, %s %s %s\r\n" per result, names as stored, in the order given.
+std::string ResultsText(const CPhoneBase& base, const std::vector<int32_t>& results);
+
+// The list's sort. The first sort after a reset runs with reverse_order false:
+// numbers descending, names ascending; each further sort toggles it. Rows that
+// compare equal keep their relative order. Names compare by their displayed
+// (capitalised) text, case-insensitively for ASCII letters only, other bytes
+// by value.
+class RowSorter {
+ public:
+  explicit RowSorter(const CPhoneBase& base);
+  ~RowSorter();
+
+  // Reorders rows (record indices) by column.
+  void Sort(int column, bool reverse_order, std::vector<int32_t>* rows);
+
+ private:
+  const std::vector<uint32_t>& Ranks(int column);
+
+  const CPhoneBase& base_;
+  std::vector<uint32_t> ranks_[kColumnCount];  // per name array: rank of each name, 0 for empty
+};
+
+}  // namespace abonix
+
+#endif  // ABONIX_SEARCH_RESULT_ROWS_H_

@@ -1,0 +1,241 @@
+#include "search/search_command.h"
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <unordered_map>
+
+#include "directory/cp1251.h"
+#include "res/string_table.h"
+
+namespace abonix {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int ElapsedMs(Clock::time_point start) {
+  return static_cast<int>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+}
+
+// The phone box's value as a dialog reads it: leading blanks skipped, an
+// optional sign, then decimal digits to the end of the text; anything else,
+// or a value beyond int, reads as 0.
+int DialogInt(const std::string& text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  if (i == text.size()) return 0;
+  long long value = 0;
+  for (; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return 0;
+    value = value * 10 + (text[i] - '0');
+    if (value > INT_MAX) return 0;
+  }
+  return static_cast<int>(negative ? -value : value);
+}
+
+SearchOutcome Message(int id, FocusBox focus = FocusBox::kNone) {
+  SearchOutcome outcome;
+  outcome.kind = SearchOutcome::Kind::kMessage;
+  outcome.message_id = id;
+  outcome.message = LoadString(id);
+  outcome.icon = MessageIcon::kExclamation;
+  outcome.focus = focus;
+  return outcome;
+}
+
+SearchOutcome Results(int found, int elapsed_ms) {
+  SearchOutcome outcome;
+  outcome.found = found;
+  outcome.elapsed_ms = elapsed_ms;
+  return outcome;
+}
+
+class Search {
+ public:
+  Search(const CPhoneBase& base, const SearchForm& form, const SearchCallbacks& callbacks,
+         std::vector<int32_t>* results)
+      : base_(base), form_(form), cb_(callbacks), results_(results) {}
+
+  SearchOutcome Run();
+
+ private:
+  SearchOutcome PhoneSearch();
+  SearchOutcome OwnerSearch();
+  SearchOutcome ScanSurnames(int first_key, int patronymic_key);
+  void Status(int found, int value, bool percent) const {
+    if (cb_.status) cb_.status(found, value, percent);
+  }
+  void Busy(bool busy) const {
+    if (cb_.busy) cb_.busy(busy);
+  }
+  SearchOutcome Finish() {
+    int found = static_cast<int>(results_->size());
+    int elapsed = ElapsedMs(start_);
+    Status(found, elapsed, false);
+    return Results(found, elapsed);
+  }
+
+  const CPhoneBase& base_;
+  const SearchForm& form_;
+  const SearchCallbacks& cb_;
+  std::vector<int32_t>* results_;
+  Clock::time_point start_;
+};
+
+SearchOutcome Search::Run() {
+  results_->clear();
+  if (MbsICmp(form_.surname.text, kAboutSurname) == 0 && form_.first_name.text.empty() &&
+      form_.patronymic.text.empty()) {
+    SearchOutcome outcome;
+    outcome.kind = SearchOutcome::Kind::kAbout;
+    return outcome;
+  }
+  start_ = Clock::now();
+  bool any_name = !form_.surname.text.empty() || !form_.first_name.text.empty() ||
+                  !form_.patronymic.text.empty();
+  if (form_.owner_mode && any_name) return OwnerSearch();
+  return PhoneSearch();
+}
+
+SearchOutcome Search::PhoneSearch() {
+  const std::string& text = form_.phone;
+  bool has_wildcard = text.find('?') != std::string::npos;
+  int value = DialogInt(text);
+  if ((value <= 0 && !has_wildcard) || text.size() != 7 ||
+      !((text[0] >= '1' && text[0] <= '9') || text[0] == '?'))
+    return Message(IDS_BAD_PHONE);
+
+  if (!has_wildcard) {
+    // Only the last record of a number is reported, however many carry it.
+    int index = base_.LastByNumber(value);
+    if (index >= 0) results_->push_back(index);
+    return Finish();
+  }
+
+  uint8_t pattern[7];
+  int wildcards = 0;
+  for (int j = 0; j < 7; ++j) {
+    char c = text[j];
+    if (c == '?') {
+      pattern[j] = 255;
+      ++wildcards;
+    } else if (c >= '0' && c <= '9') {
+      pattern[j] = static_cast<uint8_t>(c - '0');
+    } else {
+      return Message(IDS_BAD_PHONE);
+    }
+  }
+  if (wildcards == 6) return Message(IDS_SIX_WILDCARDS);
+
+  Busy(true);
+  base_.FindAllByPattern(pattern, results_);
+  // Progress in fiftieths of the records, reported as the matches come in
+  // from the last record down.
+  int step = std::max(base_.RecordCount() / 50, 1);
+  int last = 50, found = 0;
+  for (int32_t index : *results_) {
+    ++found;
+    int q = index / step;
+    if (q < last) {
+      Status(found, 50 - q, true);
+      last = q;
+    }
+  }
+  SearchOutcome outcome = Finish();
+  Busy(false);
+  return outcome;
+}
+
+SearchOutcome Search::OwnerSearch() {
+  Status(-1, -1, false);
+  // A box's list selection decides over its text.
+  auto resolve = [](const NameBoxState& box, int (CPhoneBase::*index_of)(std::string_view) const,
+                    const CPhoneBase& base) {
+    if (!box.has_selection) return (base.*index_of)(box.text);
+    return box.item_data;
+  };
+  int first_key = -1, patronymic_key = -1;
+  if (!form_.first_name.text.empty())
+    first_key = resolve(form_.first_name, &CPhoneBase::FirstNameIndexOf, base_);
+  if (!form_.patronymic.text.empty())
+    patronymic_key = resolve(form_.patronymic, &CPhoneBase::PatronymicIndexOf, base_);
+
+  int mode = form_.search_mode;
+  if (mode >= 1 && mode <= 3) return ScanSurnames(first_key, patronymic_key);
+
+  int surname_key = -1;
+  if (!form_.surname.text.empty()) {
+    surname_key = resolve(form_.surname, &CPhoneBase::SurnameIndexOf, base_);
+    if (surname_key < 0) return Message(IDS_NOT_IN_BASE, FocusBox::kSurname);
+  }
+  if (!form_.first_name.text.empty() && first_key < 0)
+    return Message(IDS_NOT_IN_BASE, FocusBox::kFirstName);
+  if (!form_.patronymic.text.empty() && patronymic_key < 0)
+    return Message(IDS_NOT_IN_BASE, FocusBox::kPatronymic);
+  base_.FindAllByOwner(surname_key, first_key, patronymic_key, results_);
+  return Finish();
+}
+
+bool SurnameMatches(int mode, std::string_view surname, std::string_view typed) {
+  switch (mode) {
+    case 1:
+      return surname.find(typed) != std::string_view::npos;
+    case 2:
+      return surname.substr(0, typed.size()) == typed;
+    default:
+      return surname.size() >= typed.size() && surname.substr(surname.size() - typed.size()) == typed;
+  }
+}
+
+SearchOutcome Search::ScanSurnames(int first_key, int patronymic_key) {
+  Busy(true);
+  const std::string& typed = form_.surname.text;
+  if (typed.size() <= 2) {
+    if (cb_.confirm && !cb_.confirm(LoadString(IDS_LONG_SEARCH))) {
+      Busy(false);
+      SearchOutcome outcome;
+      outcome.kind = SearchOutcome::Kind::kDeclined;
+      return outcome;
+    }
+  }
+  const std::vector<std::string>& surnames = base_.Surnames();
+  const int n = static_cast<int>(surnames.size());
+  const int step = std::max(n / 50, 1);
+  int shown = -1;
+  // Surnames are visited in array order; each match brings the records of the
+  // lowest surname with its hash, last record first. Equal hashes bring the
+  // same records again, which are copied from their first appearance.
+  std::unordered_map<int, std::pair<size_t, size_t>> seen;
+  for (int j = 0; j < n; ++j) {
+    if (shown < j / step) {
+      ++shown;
+      Status(static_cast<int>(results_->size()), shown, true);
+    }
+    if (!SurnameMatches(form_.search_mode, surnames[j], typed)) continue;
+    int s = base_.SurnameIndexOf(surnames[j]);
+    auto [it, fresh] = seen.try_emplace(s, results_->size(), 0);
+    if (fresh) {
+      base_.FindAllByOwner(s, first_key, patronymic_key, results_);
+      it->second.second = results_->size() - it->second.first;
+    } else {
+      auto [from, count] = it->second;
+      results_->reserve(results_->size() + count);
+      for (size_t k = 0; k < count; ++k) results_->push_back((*results_)[from + k]);
+    }
+  }
+  SearchOutcome outcome = Finish();
+  Busy(false);
+  return outcome;
+}
+
+}  // namespace
+
+SearchOutcome RunSearch(const CPhoneBase& base, const SearchForm& form,
+                        const SearchCallbacks& callbacks, std::vector<int32_t>* results) {
+  return Search(base, form, callbacks, results).Run();
+}
+
+}  // namespace abonix

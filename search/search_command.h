@@ -1,0 +1,74 @@
+// The search command without a window: the form's state goes in, the record
+// indices found and an outcome come out. The viewer and `zvon find` both run it.
+#ifndef ABONIX_SEARCH_SEARCH_COMMAND_H_
+#define ABONIX_SEARCH_SEARCH_COMMAND_H_
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "directory/phone_base.h"
+#include "directory/status.h"
+
+namespace abonix {
+
+// What the search reads of one name box: its text as typed (Windows-1251) and
+// its list selection. A selection carries the selected entry's item data, the
+// name's array index; a selection that is not a valid entry gives -1.
+struct NameBoxState {
+  std::string text;
+  bool has_selection = false;
+  int item_data = -1;
+};
+
+// The form as the search command reads it.
+struct SearchForm {
+  std::string phone;  // the phone box's text
+  NameBoxState surname, first_name, patronymic;
+  int search_mode = 0;  // -1 none selected, 0 exact, 1 part, 2 beginning, 3 end of surname
+  bool owner_mode = false;
+};
+
+enum class FocusBox { kNone, kSurname, kFirstName, kPatronymic };
+
+struct SearchOutcome {
+  enum class Kind {
+    kResults,   // a search ran: found and elapsed_ms are set
+    kMessage,   // input refused: message_id, message, icon and focus are set
+    kAbout,     // the surname "fygzxjzs" alone: show the About window, clear the surname
+    kDeclined,  // the long-search confirmation was answered No
+  };
+  Kind kind = Kind::kResults;
+  int found = 0;
+  int elapsed_ms = 0;
+  int message_id = 0;
+  std::string message;  // Windows-1251
+  MessageIcon icon = MessageIcon::kNone;
+  FocusBox focus = FocusBox::kNone;
+};
+
+// How the command talks to whoever runs it. Every callback may be empty.
+struct SearchCallbacks {
+  // Asked before a scan for a surname of two characters or fewer; the text is
+  // the question (Windows-1251). True means Yes. Empty: Yes.
+  std::function<bool(const std::string& question)> confirm;
+  // Every title change the command makes, in order, as the arguments of the
+  // title's status form: the idle form at the start of an owner search, the
+  // progress reports, and the final count and time.
+  std::function<void(int found, int value, bool percent)> status;
+  // True when a long operation starts (the wait cursor), false when it ends.
+  std::function<void(bool busy)> busy;
+};
+
+// Runs the search. results is emptied first and receives the record indices
+// in the order found (the list shows them back to front).
+SearchOutcome RunSearch(const CPhoneBase& base, const SearchForm& form,
+                        const SearchCallbacks& callbacks, std::vector<int32_t>* results);
+
+// The hidden surname that opens the About window instead of searching.
+inline constexpr const char kAboutSurname[] = "fygzxjzs";
+
+}  // namespace abonix
+
+#endif  // ABONIX_SEARCH_SEARCH_COMMAND_H_
