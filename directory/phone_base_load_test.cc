@@ -1,0 +1,243 @@
+// Loading directory files built byte by byte, independently of the encoder.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+
+#include "directory/phone_base.h"
+
+namespace abonix {
+namespace {
+
+// A tiny writer of archive bytes, kept apart from the program's own encoder
+// so that the two cannot share a mistake.
+class Bytes {
+ public:
+  Bytes& Raw(std::initializer_list<int> bytes) {
+    for (int b : bytes) s_.push_back(static_cast<char>(b));
+    return *this;
+  }
+  Bytes& Text(const std::string& t) {
+    s_ += t;
+    return *this;
+  }
+  Bytes& U16(uint32_t v) { return Raw({int(v & 0xFF), int(v >> 8 & 0xFF)}); }
+  Bytes& U32(uint32_t v) { return U16(v & 0xFFFF).U16(v >> 16); }
+  Bytes& Header(int version = 4) { return Text("Zvon").Raw({version}); }
+  Bytes& Record(uint32_t number, uint32_t surname, uint32_t patronymic, uint32_t first) {
+    return Raw({int(number & 0xFF), int(number >> 8 & 0xFF), int(number >> 16 & 0xFF),
+                int(surname & 0xFF), int(surname >> 8 & 0xFF), int(surname >> 16 & 0xFF)})
+        .U16(patronymic)
+        .U16(first);
+  }
+  // Shortest-form string: one byte below 0xFF, else 0xFF + word.
+  Bytes& Str(const std::string& t) {
+    if (t.size() < 0xFF) {
+      Raw({int(t.size())});
+    } else {
+      Raw({0xFF}).U16(uint32_t(t.size()));
+    }
+    return Text(t);
+  }
+  const std::string& str() const { return s_; }
+
+ private:
+  std::string s_;
+};
+
+Status LoadBytes(CPhoneBase* base, const std::string& bytes) {
+  return base->LoadFromMemory(bytes.data(), bytes.size());
+}
+
+TEST(LoadTest, FailureMessagesAndIcons) {
+  struct Case {
+    std::string bytes;
+    const char* message;
+    MessageIcon icon;
+  } cases[] = {
+      {"", kMsgWrongFormat, MessageIcon::kStop},
+      {"Z", kMsgWrongFormat, MessageIcon::kStop},
+      {"Zvo", kMsgWrongFormat, MessageIcon::kStop},
+      {"zvon\x04", kMsgWrongFormat, MessageIcon::kStop},
+      {"Zvon", kMsgWrongVersion, MessageIcon::kStop},
+      {std::string("Zvon\x00", 5), kMsgWrongVersion, MessageIcon::kStop},
+      {"Zvon\x01", kMsgOldVersion, MessageIcon::kStop},
+      {"Zvon\x02", kMsgOldVersion, MessageIcon::kStop},
+      {"Zvon\x03", kMsgOldVersion, MessageIcon::kStop},
+      {"Zvon\x05", kMsgWrongVersion, MessageIcon::kStop},
+      {"Zvon\xFF", kMsgWrongVersion, MessageIcon::kStop},
+      {"Zvon\x04", kMsgDamaged, MessageIcon::kStop},  // no record count
+  };
+  for (const Case& c : cases) {
+    CPhoneBase base;
+    Status s = LoadBytes(&base, c.bytes);
+    ASSERT_FALSE(s.ok()) << c.bytes;
+    EXPECT_EQ(s.message(), c.message) << c.bytes;
+    EXPECT_EQ(s.icon(), c.icon) << c.bytes;
+    EXPECT_EQ(base.RecordCount(), 0);
+  }
+  EXPECT_STREQ(kMsgOldVersion, "Old version of database file\nuse convertor first!");
+}
+
+TEST(LoadTest, MissingOrUnreadableFileCannotBeLoaded) {
+  CPhoneBase base;
+  Status s = base.Load("/nonexistent/users.Zvon");
+  EXPECT_EQ(s.message(), "Can't load database file");
+  EXPECT_EQ(s.icon(), MessageIcon::kExclamation);
+  s = base.Load("/tmp");  // a folder, not a file
+  EXPECT_EQ(s.message(), kMsgCantLoad);
+}
+
+TEST(LoadTest, ReadsAFileFromDisk) {
+  std::string bytes = Bytes()
+                          .Header()
+                          .U16(1)
+                          .Record(1234567, 0, 0, 0)
+                          .U16(1)
+                          .Str("\xE8\xE2\xE0\xED\xEE\xE2")
+                          .U16(1)
+                          .Str("\xE8\xE2\xE0\xED")
+                          .U16(1)
+                          .Str("\xE8\xE2\xE0\xED\xEE\xE2\xE8\xF7")
+                          .str();
+  char path[] = "/tmp/abonix_load_XXXXXX";
+  int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+  close(fd);
+  CPhoneBase base;
+  Status s = base.Load(path);
+  unlink(path);
+  ASSERT_TRUE(s.ok()) << s.message();
+  std::string surname, first, patronymic;
+  int number = 0;
+  ASSERT_TRUE(base.GetRecord(0, &surname, &first, &patronymic, &number));
+  EXPECT_EQ(number, 1234567);
+  EXPECT_EQ(surname, "\xE8\xE2\xE0\xED\xEE\xE2");
+  EXPECT_EQ(first, "\xE8\xE2\xE0\xED");
+  EXPECT_EQ(patronymic, "\xE8\xE2\xE0\xED\xEE\xE2\xE8\xF7");
+}
+
+TEST(LoadTest, CountAndStringLengthForms) {
+  const std::string s254(254, 'a'), s255(255, 'b'), s_long(70000, 'c');
+  std::string bytes = Bytes()
+                          .Header()
+                          .Raw({0xFF, 0xFF}).U32(2)  // long count form for a small count
+                          .Record(1000001, 0, 1, 2)
+                          .Record(9999999, 2, 0, 0)
+                          .U16(4)
+                          .Str(s254)  // one-byte prefix
+                          .Str(s255)  // 0xFF + word
+                          .Raw({0xFF, 0xFF, 0xFF}).U32(70000).Text(s_long)  // 0xFF 0xFFFF + dword
+                          .Raw({0})  // the empty string
+                          .U16(1)
+                          .Raw({0xFF, 0xFE, 0xFF, 3}).U16(0x0418).U16(0x0432).U16('a')  // wide "Ива"
+                          .U16(3)
+                          .Str("x")
+                          .Raw({0xFF, 0xFE, 0xFF, 2}).U16(0x4E2D).U16(0x0451)  // wide, one unmappable
+                          .Raw({0xFF, 0xFE, 0xFF, 0xFF, 0x01, 0x00}).U16(0x0436)  // wide, word length 1
+                          .str();
+  CPhoneBase base;
+  Status s = LoadBytes(&base, bytes);
+  ASSERT_TRUE(s.ok()) << s.message();
+  EXPECT_EQ(base.RecordCount(), 2);
+  ASSERT_EQ(base.Surnames().size(), 4u);
+  EXPECT_EQ(base.Surnames()[0], s254);
+  EXPECT_EQ(base.Surnames()[1], s255);
+  EXPECT_EQ(base.Surnames()[2], s_long);
+  EXPECT_EQ(base.Surnames()[3], "");
+  ASSERT_EQ(base.FirstNames().size(), 1u);
+  EXPECT_EQ(base.FirstNames()[0], "\xC8\xE2" "a");
+  ASSERT_EQ(base.Patronymics().size(), 3u);
+  EXPECT_EQ(base.Patronymics()[1], "?\xB8");
+  EXPECT_EQ(base.Patronymics()[2], "\xE6");
+  EXPECT_EQ(base.NumberAt(1), 9999999u);
+  EXPECT_EQ(base.SurnameAt(1), 2u);
+  EXPECT_EQ(base.PatronymicAt(0), 1u);
+  EXPECT_EQ(base.FirstNameAt(0), 2u);
+  // Hash arrays run parallel to the names.
+  ASSERT_EQ(base.SurnameHashes().size(), 4u);
+  EXPECT_EQ(base.SurnameHashes()[3], 0u);
+  EXPECT_EQ(base.PatronymicHashes()[0], NameHash("x"));
+}
+
+TEST(LoadTest, EmptyArraysAndTrailingBytesLoad) {
+  std::string bytes = Bytes().Header().U16(0).U16(0).U16(0).U16(0).Text("trailing junk").str();
+  CPhoneBase base;
+  ASSERT_TRUE(LoadBytes(&base, bytes).ok());
+  EXPECT_EQ(base.RecordCount(), 0);
+  EXPECT_TRUE(base.SurnameHashes().empty());
+  EXPECT_EQ(base.FindByNumber(1234567, -1), -1);
+  EXPECT_EQ(base.SurnameIndexOf("a"), -1);
+}
+
+TEST(LoadTest, EveryTruncationIsRejectedAsDamaged) {
+  std::string whole = Bytes()
+                          .Header()
+                          .U16(2)
+                          .Record(1234567, 0, 0, 0)
+                          .Record(7654321, 1, 1, 0)
+                          .U16(2)
+                          .Str("ab")
+                          .Raw({0xFF}).U16(300).Text(std::string(300, 'z'))
+                          .U16(1)
+                          .Raw({0xFF, 0xFE, 0xFF, 2}).U16('q').U16('r')
+                          .U16(2)
+                          .Str("pp")
+                          .Str("")
+                          .str();
+  CPhoneBase full;
+  ASSERT_TRUE(LoadBytes(&full, whole).ok());
+  for (size_t cut = 5; cut < whole.size(); ++cut) {
+    CPhoneBase base;
+    Status s = LoadBytes(&base, whole.substr(0, cut));
+    EXPECT_EQ(s.message(), kMsgDamaged) << "cut at " << cut;
+    EXPECT_EQ(s.icon(), MessageIcon::kStop);
+    EXPECT_EQ(base.RecordCount(), 0);
+  }
+}
+
+TEST(LoadTest, HostileCountsAreRejectedWithoutAllocating) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"4 billion records", Bytes().Header().Raw({0xFF, 0xFF}).U32(0xFFFFFFFF).str()},
+      {"records past the end", Bytes().Header().U16(3).Record(1, 2, 3, 4).str()},
+      {"4 billion names", Bytes().Header().U16(0).Raw({0xFF, 0xFF}).U32(0xFFFFFFFF).str()},
+      {"string of 4 GB", Bytes().Header().U16(0).U16(1).Raw({0xFF, 0xFF, 0xFF}).U32(0xFFFFFFF0).str()},
+      {"wide string of 2 G units",
+       Bytes().Header().U16(0).U16(1).Raw({0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF}).U32(0x7FFFFFFF).str()},
+      {"nested wide marker",
+       Bytes().Header().U16(0).U16(1).Raw({0xFF, 0xFE, 0xFF, 0xFF, 0xFE, 0xFF, 1, 'a', 0}).str()},
+  };
+  for (const Case& c : cases) {
+    CPhoneBase base;
+    Status s = LoadBytes(&base, c.bytes);
+    EXPECT_EQ(s.message(), kMsgDamaged) << c.what;
+  }
+}
+
+TEST(LoadTest, AFailedLoadLeavesTheStoreEmpty) {
+  CPhoneBase base;
+  std::string good = Bytes().Header().U16(1).Record(1234567, 0, 0, 0).U16(1).Str("a").U16(0).U16(0).str();
+  ASSERT_TRUE(LoadBytes(&base, good).ok());
+  ASSERT_EQ(base.RecordCount(), 1);
+  EXPECT_FALSE(LoadBytes(&base, good.substr(0, good.size() - 3)).ok());
+  EXPECT_EQ(base.RecordCount(), 0);
+  EXPECT_TRUE(base.Surnames().empty());
+  EXPECT_EQ(base.FindByNumber(1234567, -1), -1);
+}
+
+TEST(LoadTest, NamesEndAtAZeroByte) {
+  std::string bytes = Bytes().Header().U16(0).U16(1).Str(std::string("ab\0cd", 5)).U16(0).U16(0).str();
+  CPhoneBase base;
+  ASSERT_TRUE(LoadBytes(&base, bytes).ok());
+  EXPECT_EQ(base.Surnames()[0], "ab");
+  EXPECT_EQ(base.SurnameIndexOf("ab"), 0);
+}
+
+}  // namespace
+}  // namespace abonix
