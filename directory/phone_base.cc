@@ -20,6 +20,8 @@ struct CPhoneBase::Indexes {
   // entry of a hash is its lowest index.
   std::once_flag lookups_once;
   std::vector<std::pair<uint64_t, int32_t>> surname_lookup, first_name_lookup, patronymic_lookup;
+  // For each surname position, what looking its own text up gives.
+  std::vector<int32_t> surname_self;
 
   // Record indices ordered by number, ascending indices within one number.
   std::once_flag number_once;
@@ -168,6 +170,12 @@ const CPhoneBase::Indexes& CPhoneBase::NameLookups() const {
     build(surname_hashes_, &ix.surname_lookup);
     build(first_name_hashes_, &ix.first_name_lookup);
     build(patronymic_hashes_, &ix.patronymic_lookup);
+    ix.surname_self.assign(surname_hashes_.size(), -1);
+    const auto& t = ix.surname_lookup;
+    for (size_t k = 0, group = 0; k < t.size(); ++k) {
+      if (t[k].first != t[group].first) group = k;  // the first of a hash has its lowest index
+      if (t[k].first != 0) ix.surname_self[t[k].second] = t[group].second;
+    }
   });
   return ix;
 }
@@ -182,6 +190,11 @@ int CPhoneBase::LookUp(const std::vector<std::pair<uint64_t, int32_t>>& table, s
 int CPhoneBase::SurnameIndexOf(std::string_view text) const {
   return LookUp(NameLookups().surname_lookup, text);
 }
+int CPhoneBase::SurnameIndexAt(int j) const {
+  const Indexes& ix = NameLookups();
+  return j >= 0 && size_t(j) < ix.surname_self.size() ? ix.surname_self[j] : -1;
+}
+
 int CPhoneBase::FirstNameIndexOf(std::string_view text) const {
   return LookUp(NameLookups().first_name_lookup, text);
 }
@@ -202,6 +215,13 @@ int ScanStart(int before, int count) {
 }
 
 inline bool KeyMatches(int key, uint32_t field) { return key == -1 || uint32_t(key) == field; }
+
+void AppendAllDescending(int count, std::vector<int32_t>* out) {
+  size_t at = out->size();
+  out->resize(at + size_t(count));
+  int32_t* p = out->data() + at;
+  for (int i = count - 1; i >= 0; --i) *p++ = i;
+}
 
 }  // namespace
 
@@ -324,6 +344,11 @@ void CPhoneBase::FindAllByOwner(int s, int f, int p, std::vector<int32_t>* out) 
   if (s < -1 || f < -1 || p < -1) return;
   if (s >= 0 && size_t(s) < surnames_.size()) {
     const Indexes& ix = SurnameIndex();
+    if (f == -1 && p == -1) {
+      out->insert(out->end(), ix.by_surname.rbegin() + (ix.by_surname.size() - ix.surname_start[s + 1]),
+                  ix.by_surname.rbegin() + (ix.by_surname.size() - ix.surname_start[s]));
+      return;
+    }
     for (uint32_t k = ix.surname_start[s + 1]; k > ix.surname_start[s]; --k) {
       int32_t i = ix.by_surname[k - 1];
       if (KeyMatches(f, FirstNameAt(i)) && KeyMatches(p, PatronymicAt(i))) out->push_back(i);
@@ -331,8 +356,7 @@ void CPhoneBase::FindAllByOwner(int s, int f, int p, std::vector<int32_t>* out) 
     return;
   }
   if (s == -1 && f == -1 && p == -1) {
-    out->reserve(out->size() + record_count_);
-    for (int i = record_count_ - 1; i >= 0; --i) out->push_back(i);
+    AppendAllDescending(record_count_, out);
     return;
   }
   for (int i = record_count_ - 1; i >= 0; --i) {
@@ -356,8 +380,7 @@ void CPhoneBase::FindAllByPattern(const uint8_t pattern[7], std::vector<int32_t>
   }
   for (int j = 0; j < 7; ++j) all_wildcards = all_wildcards && pattern[j] == 255;
   if (all_wildcards) {
-    out->reserve(out->size() + record_count_);
-    for (int i = record_count_ - 1; i >= 0; --i) out->push_back(i);
+    AppendAllDescending(record_count_, out);
     return;
   }
   for (int i = record_count_ - 1; i >= 0; --i) {

@@ -60,6 +60,8 @@ class CPhoneBase {
   // hashing to 0, the empty text among them). Different names with equal
   // hashes are not told apart.
   int SurnameIndexOf(std::string_view text) const;
+  // SurnameIndexOf(Surnames()[j]), from a table.
+  int SurnameIndexAt(int j) const;
   int FirstNameIndexOf(std::string_view text) const;
   int PatronymicIndexOf(std::string_view text) const;
 

@@ -42,41 +42,44 @@ char* AppendDecimal(char* p, uint32_t v) {
   return p;
 }
 
-size_t DecimalWidth(uint32_t v) {
-  size_t n = 1;
-  while (v >= 10) v /= 10, ++n;
-  return n;
-}
-
 }  // namespace
 
 std::string ResultsText(const CPhoneBase& base, const std::vector<int32_t>& results) {
-  // Sized exactly first, then written in one buffer.
-  size_t size = 0;
-  for (int32_t r : results) {
-    if (r < 0 || r >= base.RecordCount()) continue;
-    size += DecimalWidth(base.NumberAt(r)) + 6 + base.SurnameText(base.SurnameAt(r)).size() +
-            base.FirstNameText(base.FirstNameAt(r)).size() +
-            base.PatronymicText(base.PatronymicAt(r)).size();
-  }
-  std::string text(size, '\0');
-  char* p = text.data();
-  auto put = [&p](std::string_view s) {
-    std::memcpy(p, s.data(), s.size());
-    p += s.size();
-  };
-  for (int32_t r : results) {
-    if (r < 0 || r >= base.RecordCount()) continue;
-    p = AppendDecimal(p, base.NumberAt(r));
-    *p++ = ',';
-    *p++ = ' ';
-    put(base.SurnameText(base.SurnameAt(r)));
-    *p++ = ' ';
-    put(base.FirstNameText(base.FirstNameAt(r)));
-    *p++ = ' ';
-    put(base.PatronymicText(base.PatronymicAt(r)));
-    *p++ = '\r';
-    *p++ = '\n';
+  // Room for a typical line per result up front; longer lines grow it.
+  std::string text;
+  text.reserve(results.size() * 40);
+  const int count = base.RecordCount();
+  // Results are taken in blocks: the names of a whole block are requested
+  // from memory before the first line is written, so that their fetches overlap.
+  constexpr size_t kBlock = 32;
+  struct Fields {
+    uint32_t number, surname, first_name, patronymic;
+  } block[kBlock];
+  char line[16];
+  for (size_t start = 0; start < results.size(); start += kBlock) {
+    size_t n = 0;
+    for (size_t k = start; k < results.size() && k < start + kBlock; ++k) {
+      int32_t r = results[k];
+      if (r < 0 || r >= count) continue;
+      Fields& f = block[n++];
+      f = {base.NumberAt(r), base.SurnameAt(r), base.FirstNameAt(r), base.PatronymicAt(r)};
+      if (f.surname < base.Surnames().size()) __builtin_prefetch(&base.Surnames()[f.surname]);
+      if (f.first_name < base.FirstNames().size()) __builtin_prefetch(&base.FirstNames()[f.first_name]);
+      if (f.patronymic < base.Patronymics().size()) __builtin_prefetch(&base.Patronymics()[f.patronymic]);
+    }
+    for (size_t k = 0; k < n; ++k) {
+      const Fields& f = block[k];
+      char* end = AppendDecimal(line, f.number);
+      *end++ = ',';
+      *end++ = ' ';
+      text.append(line, end);
+      text.append(base.SurnameText(f.surname));
+      text.push_back(' ');
+      text.append(base.FirstNameText(f.first_name));
+      text.push_back(' ');
+      text.append(base.PatronymicText(f.patronymic));
+      text.append("\r\n", 2);
+    }
   }
   return text;
 }

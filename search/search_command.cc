@@ -215,14 +215,13 @@ SearchOutcome Search::ScanSurnames(int first_key, int patronymic_key) {
       Status(static_cast<int>(results_->size()), shown, true);
     }
     if (!SurnameMatches(form_.search_mode, surnames[j], typed)) continue;
-    int s = base_.SurnameIndexOf(surnames[j]);
+    int s = base_.SurnameIndexAt(j);
     auto [it, fresh] = seen.try_emplace(s, results_->size(), 0);
     if (fresh) {
       base_.FindAllByOwner(s, first_key, patronymic_key, results_);
       it->second.second = results_->size() - it->second.first;
     } else {
       auto [from, count] = it->second;
-      results_->reserve(results_->size() + count);
       for (size_t k = 0; k < count; ++k) results_->push_back((*results_)[from + k]);
     }
   }
