@@ -1,0 +1,77 @@
+// zvon build: a directory from CSV.
+#include <cstdio>
+#include <string>
+
+#include "cli/cli_common.h"
+#include "cli/commands.h"
+#include "cli/directory_csv.h"
+#include "directory/atomic_file.h"
+#include "directory/zvon_writer.h"
+
+namespace abonix::cli {
+
+namespace {
+
+constexpr char kHelp[] =
+    "Usage: zvon build -o FILE CSV... [--encoding utf-8|cp1251]\n"
+    "\n"
+    "Makes a version-4 directory from CSV files in the form 'zvon dump' prints:\n"
+    "number,surname,first_name,patronymic (the header line is optional), RFC 4180\n"
+    "quoting, LF or CR LF line ends; '-' reads standard input. Numbers must be\n"
+    "seven digits 1000000-9999999. Names are lower-cased; each distinct name is\n"
+    "stored once; an empty name means none. Records keep the order of the input.\n"
+    "On the first bad row the build stops with FILE:LINE: REASON and writes\n"
+    "nothing; otherwise the output is written to a temporary file and renamed\n"
+    "into place.\n"
+    "\n"
+    "Options:\n"
+    "  -o, --output F  the directory file to write\n"
+    "  --encoding E    encoding of the CSV: utf-8 (default) or cp1251\n"
+    "  -h, --help      show this help\n";
+
+}  // namespace
+
+int RunBuild(const std::vector<std::string>& arguments) {
+  constexpr const char* kName = "build";
+  Args args;
+  std::string error;
+  if (!args.Parse(arguments, {{"--output", "-o", true}, {"--encoding", "", true}}, &error)) {
+    return UsageError(kName, error);
+  }
+  if (args.help()) {
+    std::fputs(kHelp, stdout);
+    return kExitOk;
+  }
+  auto output = args.Value("--output");
+  if (!output || output->empty()) return UsageError(kName, "the output file (-o FILE) is missing");
+  if (args.positionals().empty()) return UsageError(kName, "no CSV file given");
+  Encoding encoding = Encoding::kUtf8;
+  if (auto text = args.Value("--encoding"); text && !ParseEncoding(*text, &encoding)) {
+    return UsageError(kName, "--encoding must be utf-8 or cp1251, not '" + *text + "'");
+  }
+
+  DirectoryBuilder builder(encoding);
+  for (const std::string& path : args.positionals()) {
+    std::string text;
+    if (!ReadWholeFile(path, &text, &error)) {
+      PrintError(kName, error);
+      return kExitFailure;
+    }
+    if (!builder.AddCsv(path == "-" ? "<stdin>" : path, text, &error)) {
+      std::fprintf(stderr, "%s\n", error.c_str());
+      return kExitFailure;
+    }
+  }
+  const ZvonContents& contents = builder.contents();
+  std::string bytes = EncodeZvon(contents);
+  if (!WriteFileAtomically(*output, bytes, &error)) {
+    PrintError(kName, "cannot write " + *output + ": " + error);
+    return kExitFailure;
+  }
+  std::printf("%s: %zu records, %zu surnames, %zu first names, %zu patronymics\n", output->c_str(),
+              contents.records.size(), contents.surnames.size(), contents.first_names.size(),
+              contents.patronymics.size());
+  return kExitOk;
+}
+
+}  // namespace abonix::cli

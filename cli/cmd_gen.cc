@@ -1,0 +1,78 @@
+// zvon gen: a synthetic directory.
+#include <cstdio>
+#include <string>
+
+#include "cli/cli_common.h"
+#include "cli/commands.h"
+#include "cli/generator.h"
+#include "directory/atomic_file.h"
+#include "directory/zvon_writer.h"
+
+namespace abonix::cli {
+
+namespace {
+
+constexpr char kHelp[] =
+    "Usage: zvon gen [--records N] [--seed S] -o FILE\n"
+    "\n"
+    "Writes a synthetic version-4 directory: realistic Russian names in\n"
+    "Windows-1251 lower case (male and female surnames, first names, patronymics\n"
+    "matching the gender, Zipf-like frequencies), seven-digit numbers\n"
+    "1000000-9999999 with a few reused, and a few records without a surname,\n"
+    "first name or patronymic. The same options always give the same file.\n"
+    "\n"
+    "Options:\n"
+    "  --records N      number of records, 0-200000000 (default 1000000)\n"
+    "  --seed S         random seed, a whole number (default 1)\n"
+    "  -o, --output F   the file to write (replaced atomically)\n"
+    "  -h, --help       show this help\n";
+
+}  // namespace
+
+int RunGen(const std::vector<std::string>& arguments) {
+  constexpr const char* kName = "gen";
+  Args args;
+  std::string error;
+  if (!args.Parse(arguments,
+                  {{"--records", "", true}, {"--seed", "", true}, {"--output", "-o", true}},
+                  &error)) {
+    return UsageError(kName, error);
+  }
+  if (args.help()) {
+    std::fputs(kHelp, stdout);
+    return kExitOk;
+  }
+  if (!args.positionals().empty()) {
+    return UsageError(kName, "unexpected argument '" + args.positionals()[0] + "'");
+  }
+  GeneratorOptions options;
+  uint64_t value;
+  if (auto text = args.Value("--records")) {
+    if (!ParseUint(*text, 0, kMaxGeneratedRecords, &value)) {
+      return UsageError(kName, "--records must be a whole number 0-" +
+                                   std::to_string(kMaxGeneratedRecords) + ", not '" + *text + "'");
+    }
+    options.records = uint32_t(value);
+  }
+  if (auto text = args.Value("--seed")) {
+    if (!ParseUint(*text, 0, UINT64_MAX, &value)) {
+      return UsageError(kName, "--seed must be a whole number, not '" + *text + "'");
+    }
+    options.seed = value;
+  }
+  auto output = args.Value("--output");
+  if (!output || output->empty()) return UsageError(kName, "the output file (-o FILE) is missing");
+
+  ZvonContents contents = GenerateDirectory(options);
+  std::string bytes = EncodeZvon(contents);
+  if (!WriteFileAtomically(*output, bytes, &error)) {
+    PrintError(kName, "cannot write " + *output + ": " + error);
+    return kExitFailure;
+  }
+  std::printf("%s: %zu records, %zu surnames, %zu first names, %zu patronymics, %zu bytes\n",
+              output->c_str(), contents.records.size(), contents.surnames.size(),
+              contents.first_names.size(), contents.patronymics.size(), bytes.size());
+  return kExitOk;
+}
+
+}  // namespace abonix::cli

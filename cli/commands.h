@@ -1,0 +1,19 @@
+// The zvon subcommands. Each takes its arguments (after the subcommand's
+// name) and returns the process exit code.
+#ifndef ABONIX_CLI_COMMANDS_H_
+#define ABONIX_CLI_COMMANDS_H_
+
+#include <string>
+#include <vector>
+
+namespace abonix::cli {
+
+int RunGen(const std::vector<std::string>& args);
+int RunInfo(const std::vector<std::string>& args);
+int RunDump(const std::vector<std::string>& args);
+int RunBuild(const std::vector<std::string>& args);
+int RunFind(const std::vector<std::string>& args);
+
+}  // namespace abonix::cli
+
+#endif  // ABONIX_CLI_COMMANDS_H_

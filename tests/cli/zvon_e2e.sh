@@ -1,0 +1,298 @@
+#!/bin/bash
+# End-to-end tests of the zvon binary: zvon_e2e.sh ZVON WORKDIR CASE.
+# Expected Windows-1251 bytes are written out by hand with printf escapes.
+set -u
+
+ZVON=$1
+WORK=$2
+CASE=$3
+rm -rf "$WORK" && mkdir -p "$WORK" && cd "$WORK" || exit 1
+
+fail() {
+  echo "FAIL ($CASE): $*" >&2
+  exit 1
+}
+
+# run EXPECTED_CODE ARGS...: runs zvon with stdin from /dev/null, stdout in
+# out, stderr in err, and checks the exit code.
+run() {
+  local expected=$1
+  shift
+  "$ZVON" "$@" </dev/null >out 2>err
+  local code=$?
+  [ "$code" -eq "$expected" ] ||
+    fail "zvon $* exited $code, expected $expected; stderr: $(cat err)"
+}
+
+same() { cmp -s "$1" "$2" || fail "$1 and $2 differ: $(cmp "$1" "$2" 2>&1; od -c "$1" | head -5)"; }
+contains() { grep -q -- "$2" "$1" || fail "$1 does not contain '$2': $(cat "$1")"; }
+
+# A directory written by hand, byte for byte, independently of our writer.
+# Records (number, surname, patronymic, first name):
+#   0 1234567 иванов  иванович  иван
+#   1 7654321 петрова сергеевна анна
+#   2 1234567 сидоров иванович  иван
+#   3 2345678 иванов  (none)    иван
+#   4 3456789 (none)  сергеевна анна
+# Names: surnames иванов, петрова and сидоров (the last as a wide string);
+# first names иван, анна (their count in the long 0xFFFF form); patronymics
+# иванович and сергеевна (the latter with the 0xFF + 16-bit length prefix).
+write_fixture() {
+  {
+    printf 'Zvon\x04\x05\x00'
+    printf '\x87\xd6\x12\x00\x00\x00\x00\x00\x00\x00'
+    printf '\xb1\xcb\x74\x01\x00\x00\x01\x00\x01\x00'
+    printf '\x87\xd6\x12\x02\x00\x00\x00\x00\x00\x00'
+    printf '\xce\xca\x23\x00\x00\x00\xff\xff\x00\x00'
+    printf '\x15\xbf\x34\xff\xff\xff\x01\x00\x01\x00'
+    printf '\x03\x00'
+    printf '\x06\xe8\xe2\xe0\xed\xee\xe2'                      # иванов
+    printf '\x07\xef\xe5\xf2\xf0\xee\xe2\xe0'                  # петрова
+    printf '\xff\xfe\xff\x07\x41\x04\x38\x04\x34\x04\x3e\x04\x40\x04\x3e\x04\x32\x04'  # сидоров, UTF-16
+    printf '\xff\xff\x02\x00\x00\x00'
+    printf '\x04\xe8\xe2\xe0\xed'                              # иван
+    printf '\x04\xe0\xed\xed\xe0'                              # анна
+    printf '\x02\x00'
+    printf '\x08\xe8\xe2\xe0\xed\xee\xe2\xe8\xf7'              # иванович
+    printf '\xff\x09\x00\xf1\xe5\xf0\xe3\xe5\xe5\xe2\xed\xe0'  # сергеевна
+  } >hand.Zvon
+}
+
+# Windows-1251 words used in the expected texts.
+IVANOV='\xe8\xe2\xe0\xed\xee\xe2'
+PETROVA='\xef\xe5\xf2\xf0\xee\xe2\xe0'
+SIDOROV='\xf1\xe8\xe4\xee\xf0\xee\xe2'
+IVAN='\xe8\xe2\xe0\xed'
+ANNA='\xe0\xed\xed\xe0'
+IVANOVICH='\xe8\xe2\xe0\xed\xee\xe2\xe8\xf7'
+SERGEEVNA='\xf1\xe5\xf0\xe3\xe5\xe5\xe2\xed\xe0'
+
+case "$CASE" in
+help)
+  run 0 --help
+  for c in gen info dump build find; do
+    contains out "^  $c "
+  done
+  for c in gen info dump build find; do
+    run 0 "$c" --help
+    contains out "Usage: zvon $c"
+  done
+  run 64
+  run 64 frobnicate
+  contains err "unknown command"
+  [ "$(wc -l <err)" -eq 1 ] || fail "usage error is not one line"
+  run 64 gen --records many -o x.Zvon
+  run 64 gen
+  contains err "-o FILE"
+  run 64 dump
+  run 64 find hand.Zvon --mode sideways
+  run 64 dump hand.Zvon --encoding koi8-r
+  ;;
+
+gen)
+  run 0 gen --records 5000 --seed 42 -o a.Zvon
+  run 0 gen --records 5000 --seed 42 -o b.Zvon
+  run 0 gen --records 5000 --seed 43 -o c.Zvon
+  same a.Zvon b.Zvon
+  cmp -s a.Zvon c.Zvon && fail "different seeds gave the same file"
+  run 0 dump a.Zvon
+  [ "$(wc -l <out)" -eq 5001 ] || fail "dump of 5000 records has $(wc -l <out) lines"
+  contains out '^number,surname,first_name,patronymic$'
+  run 0 gen --records 0 -o empty.Zvon
+  run 0 info empty.Zvon
+  contains out "records        0"
+  ;;
+
+roundtrip)
+  # Quoting, capitals, empty names, CR LF, a header, and a second file without one.
+  printf 'number,surname,first_name,patronymic\r\n' >one.csv
+  printf '1234567,ИВАНОВ,Иван,Иванович\r\n' >>one.csv
+  printf '7654321,"О\x27Брайен, мл.","Ко""ко",\r\n' >>one.csv
+  printf '2345678,,иван,"двух\nстрочный"\r\n' >>one.csv
+  printf '9999999,Ёлкина,Анна,Петровна' >>one.csv
+  printf '1000000,иванов,иван,\n' >two.csv
+  run 0 build -o first.Zvon one.csv two.csv
+  run 0 dump first.Zvon
+  mv out dump1.csv
+  {
+    printf 'number,surname,first_name,patronymic\n'
+    printf '1234567,иванов,иван,иванович\n'
+    printf '7654321,"о\x27брайен, мл.","ко""ко",\n'
+    printf '2345678,,иван,"двух\nстрочный"\n'
+    printf '9999999,ёлкина,анна,петровна\n'
+    printf '1000000,иванов,иван,\n'
+  } >expected.csv
+  same dump1.csv expected.csv
+  run 0 build -o second.Zvon dump1.csv
+  run 0 dump second.Zvon
+  same out dump1.csv
+  same first.Zvon second.Zvon
+  # The same through Windows-1251 CSV.
+  run 0 dump first.Zvon --encoding cp1251
+  mv out dump1251.csv
+  run 0 build --encoding cp1251 -o third.Zvon dump1251.csv
+  same first.Zvon third.Zvon
+  # A hand-written file, with its wide and long forms, dumps and builds back.
+  write_fixture
+  run 0 dump hand.Zvon
+  mv out hand.csv
+  {
+    printf 'number,surname,first_name,patronymic\n'
+    printf '1234567,иванов,иван,иванович\n'
+    printf '7654321,петрова,анна,сергеевна\n'
+    printf '1234567,сидоров,иван,иванович\n'
+    printf '2345678,иванов,иван,\n'
+    printf '3456789,,анна,сергеевна\n'
+  } >hand_expected.csv
+  same hand.csv hand_expected.csv
+  run 0 build -o hand2.Zvon hand.csv
+  run 0 dump hand2.Zvon
+  same out hand.csv
+  # A generated directory survives the trip too.
+  run 0 gen --records 3000 --seed 5 -o gen.Zvon
+  run 0 dump gen.Zvon
+  mv out gen.csv
+  run 0 build -o gen2.Zvon gen.csv
+  run 0 dump gen2.Zvon
+  same out gen.csv
+  ;;
+
+build_errors)
+  printf 'number,surname,first_name,patronymic\n1234567,a,b,c\n123456,a,b,c\n' >short.csv
+  run 1 build -o out.Zvon short.csv
+  contains err '^short.csv:3: number "123456" is not seven digits 1000000-9999999$'
+  [ "$(wc -l <err)" -eq 1 ] || fail "error is not one line"
+  [ -e out.Zvon ] && fail "a failed build wrote its output"
+  printf '1234567,a,b\n' >fields.csv
+  run 1 build -o out.Zvon fields.csv
+  contains err '^fields.csv:1: expected 4 fields'
+  printf '0123456,a,b,c\n' >zero.csv
+  run 1 build -o out.Zvon zero.csv
+  contains err '^zero.csv:1: number "0123456"'
+  printf '1234567,"a\nb",c,d\n12345678,a,b,c\n' >multi.csv
+  run 1 build -o out.Zvon multi.csv
+  contains err '^multi.csv:3: number "12345678"'
+  printf '1234567,"abc,d,e\n' >quote.csv
+  run 1 build -o out.Zvon quote.csv
+  contains err '^quote.csv:1: unterminated quoted field'
+  printf '1234567,\xff\xfe,b,c\n' >bad_utf8.csv
+  run 1 build -o out.Zvon bad_utf8.csv
+  contains err '^bad_utf8.csv:1: surname: malformed UTF-8'
+  run 1 build -o out.Zvon missing.csv
+  contains err 'cannot read missing.csv'
+  [ -e out.Zvon ] && fail "a failed build wrote its output"
+  # A failed build leaves an existing directory as it was.
+  printf '1234567,a,b,c\n' >good.csv
+  run 0 build -o out.Zvon good.csv
+  cp out.Zvon before.Zvon
+  run 1 build -o out.Zvon good.csv short.csv
+  same out.Zvon before.Zvon
+  [ "$(ls -A | grep -c -v -E '^(short|fields|zero|multi|quote|bad_utf8|good)\.csv$|^(out|before)\.Zvon$|^(out|err)$')" -eq 0 ] ||
+    fail "stray files left: $(ls -A)"
+  ;;
+
+find_cp1251)
+  write_fixture
+  # A number in two records: only the last one.
+  run 0 find hand.Zvon --phone 1234567 --encoding cp1251
+  printf "1234567, $SIDOROV $IVAN $IVANOVICH\r\n" >expected
+  same out expected
+  contains err '^Zvon (5 записей): найдено 1 ([0-9]* мс)$'
+  # Exact owner: descending record order, an empty patronymic keeps its space.
+  run 0 find hand.Zvon --surname иванов --encoding cp1251
+  printf "2345678, $IVANOV $IVAN \r\n1234567, $IVANOV $IVAN $IVANOVICH\r\n" >expected
+  same out expected
+  contains err '^Zvon (5 записей): найдено 2 ([0-9]* мс)$'
+  # First name only: an empty surname gives two spaces.
+  run 0 find hand.Zvon --first анна --encoding cp1251
+  printf "3456789,  $ANNA $SERGEEVNA\r\n7654321, $PETROVA $ANNA $SERGEEVNA\r\n" >expected
+  same out expected
+  # End of surname: surnames in array order, each one's records descending.
+  run 0 find hand.Zvon --surname ов --mode end --yes --encoding cp1251
+  printf "2345678, $IVANOV $IVAN \r\n1234567, $IVANOV $IVAN $IVANOVICH\r\n1234567, $SIDOROV $IVAN $IVANOVICH\r\n" >expected
+  same out expected
+  contains err '^Zvon (5 записей): найдено 3 ([0-9]* мс)$'
+  # Pattern: every match, descending.
+  run 0 find hand.Zvon --phone '?234567' --encoding cp1251
+  printf "1234567, $SIDOROV $IVAN $IVANOVICH\r\n1234567, $IVANOV $IVAN $IVANOVICH\r\n" >expected
+  same out expected
+  # Nothing found: empty output, the count 0.
+  run 0 find hand.Zvon --phone 7777777 --encoding cp1251
+  [ -s out ] && fail "output for no match"
+  contains err '^Zvon (5 записей): найдено 0 ([0-9]* мс)$'
+  ;;
+
+find_utf8)
+  write_fixture
+  run 0 find hand.Zvon --surname петрова --first анна
+  printf '7654321, петрова анна сергеевна\r\n' >expected
+  same out expected
+  run 0 find hand.Zvon --surname FYGZXJZS
+  contains out '^Abonix viewer'
+  contains out '^Version 1.2 release'
+  run 0 find hand.Zvon --surname ов --mode part --no
+  [ -s out ] && fail "output after declining"
+  contains err '^Zvon (5 записей) - справочник мобильных телефонов$'
+  ;;
+
+exit_codes)
+  write_fixture
+  printf 'Zvo' >short.Zvon
+  run 1 find short.Zvon --phone 1234567
+  contains err '^Wrong format of database file$'
+  run 1 find nowhere.Zvon --phone 1234567
+  contains err "^Can't load database file$"
+  printf 'Zvon\x03' >old.Zvon
+  run 1 info old.Zvon
+  contains err '^Old version of database file$'
+  run 1 dump old.Zvon
+  run 2 find hand.Zvon --phone 123456
+  contains err '^Поиск ведется лишь по номерам вида Nхххххх, где N=1-9,$'
+  run 2 find hand.Zvon
+  run 2 find hand.Zvon --phone '1??????'
+  contains err '^На это я пойтить не могу!$'
+  run 2 find hand.Zvon --surname кузнецов
+  contains err '^Элементы вашего запроса отсутствуют в базе$'
+  run 3 find hand.Zvon --surname ов --mode begin
+  contains err '^Поиск может занять много времени...$'
+  contains err '^Вы уверены?$'
+  [ -s out ] && fail "output for an unanswered question"
+  run 0 find hand.Zvon --surname ов --mode begin --yes
+  run 0 find hand.Zvon --surname сидоров --mode begin
+  contains out 'сидоров'
+  ;;
+
+info)
+  write_fixture
+  run 0 info hand.Zvon
+  contains out 'records        5'
+  contains out 'surnames       3'
+  contains out 'no problems found'
+  # Duplicate, colliding, empty, capitalised and out-of-range names are
+  # warnings, not failures. Surnames: "ab" twice, "" and the pair "a!" / "!#",
+  # whose hashes are equal (97 + 33*32 = 33 + 35*32 = 1153). First name "Abc".
+  {
+    printf 'Zvon\x04\x02\x00'
+    printf '\x87\xd6\x12\x09\x00\x00\x00\x00\x00\x00'  # surname index 9: beyond the array
+    printf '\x87\xd6\x12\x00\x00\x00\x00\x00\x00\x00'
+    printf '\x05\x00\x02ab\x02ab\x00\x02a!\x02!#'
+    printf '\x01\x00\x03Abc'
+    printf '\x00\x00'
+  } >odd.Zvon
+  run 0 info odd.Zvon
+  contains out 'surname index beyond the 5'
+  contains out 'surnames: 1 duplicate'
+  contains out 'surnames: 1 empty'
+  contains out 'surnames: 1 name(s) whose hash equals'
+  contains out 'first names: 1 name(s) with capital letters'
+  contains out 'warning(s)'
+  printf 'junk' >>odd.Zvon
+  run 0 info odd.Zvon
+  contains out '4 byte(s) after the patronymics'
+  ;;
+
+*)
+  fail "unknown case"
+  ;;
+esac
+exit 0
