@@ -292,18 +292,25 @@ const CPhoneBase::Indexes& CPhoneBase::NumberIndex() const {
   Indexes& ix = *indexes_;
   std::call_once(ix.number_once, [&] {
     // Two stable counting passes over the 24-bit numbers, low 12 bits first,
-    // so records of one number stay in ascending index order.
+    // so records of one number stay in ascending index order. The numbers
+    // travel with the indices, so the second pass reads no records.
     const int n = record_count_;
     std::vector<int32_t> first(n);
-    ix.by_number.resize(n);
+    std::vector<uint32_t> numbers(n);
     std::vector<uint32_t> counts(4097);
     for (int i = 0; i < n; ++i) ++counts[(NumberAt(i) & 0xFFF) + 1];
     for (int b = 0; b < 4096; ++b) counts[b + 1] += counts[b];
-    for (int i = 0; i < n; ++i) first[counts[NumberAt(i) & 0xFFF]++] = i;
+    for (int i = 0; i < n; ++i) {
+      uint32_t number = NumberAt(i);
+      uint32_t at = counts[number & 0xFFF]++;
+      first[at] = i;
+      numbers[at] = number;
+    }
     std::fill(counts.begin(), counts.end(), 0);
-    for (int i = 0; i < n; ++i) ++counts[(NumberAt(i) >> 12) + 1];
+    for (uint32_t number : numbers) ++counts[(number >> 12) + 1];
     for (int b = 0; b < 4096; ++b) counts[b + 1] += counts[b];
-    for (int32_t r : first) ix.by_number[counts[NumberAt(r) >> 12]++] = r;
+    ix.by_number.resize(n);
+    for (int k = 0; k < n; ++k) ix.by_number[counts[numbers[k] >> 12]++] = first[k];
   });
   return ix;
 }
