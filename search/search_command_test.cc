@@ -307,12 +307,13 @@ TEST(SearchAgreementTest, MatchesTheWalks) {
     for (int i = base.FindByOwner(s, f, p, -1); i != -1; i = base.FindByOwner(s, f, p, i)) out->push_back(i);
   };
   for (int mode = 1; mode <= 3; ++mode) {
-    for (const char* typed : {"", "a", "ab", "ba", "aa", "bab", std::string(25, 'q').c_str()}) {
+    for (const std::string& typed : {std::string(), std::string("a"), std::string("ab"), std::string("ba"),
+                                     std::string("aa"), std::string("bab"), std::string(25, 'q')}) {
       for (const char* first : {"", "y", "nobody"}) {
-        if (!*typed && !*first) continue;  // no name at all: the phone is searched
+        if (typed.empty() && !*first) continue;  // no name at all: the phone is searched
         std::vector<int32_t> expected;
         int f = *first ? base.FirstNameIndexOf(first) : -1;
-        std::string t = typed;
+        const std::string& t = typed;
         for (const std::string& surname : base.Surnames()) {
           bool match = mode == 1   ? surname.find(t) != std::string::npos
                        : mode == 2 ? surname.find(t) == 0

@@ -1,0 +1,97 @@
+#include "bench/bench_util.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+namespace abonix::bench {
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double MedianMs(const std::function<void()>& fn, const Repeat& repeat) {
+  std::vector<double> times;
+  double total = 0;
+  while (int(times.size()) < repeat.max_runs &&
+         (int(times.size()) < repeat.min_runs || total < repeat.min_total_ms)) {
+    Clock::time_point start = Clock::now();
+    fn();
+    double ms = MillisecondsSince(start);
+    times.push_back(ms);
+    total += ms;
+  }
+  return Median(std::move(times));
+}
+
+static long StatusFieldKb(const char* field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  size_t field_length = std::strlen(field);
+  while (std::getline(in, line)) {
+    if (line.compare(0, field_length, field) == 0 && line.size() > field_length &&
+        line[field_length] == ':') {
+      return std::strtol(line.c_str() + field_length + 1, nullptr, 10);
+    }
+  }
+  return -1;
+}
+
+long PeakRssKb() { return StatusFieldKb("VmHWM"); }
+long CurrentRssKb() { return StatusFieldKb("VmRSS"); }
+
+long long FileSize(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return -1;
+  return st.st_size;
+}
+
+bool ReadWholeFile(const std::string& path, std::unique_ptr<unsigned char[]>* buffer, size_t* size,
+                   std::string* error) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    *error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  struct stat st;
+  if (fstat(fd, &st) != 0) {
+    *error = path + ": " + std::strerror(errno);
+    close(fd);
+    return false;
+  }
+  size_t want = size_t(st.st_size);
+  std::unique_ptr<unsigned char[]> data(new unsigned char[want]);
+  size_t got = 0;
+  // One read() normally brings the whole file; loop only for short reads.
+  while (got < want) {
+    ssize_t n = read(fd, data.get() + got, want - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      *error = path + ": " + (n < 0 ? std::strerror(errno) : "file shrank while reading");
+      close(fd);
+      return false;
+    }
+    got += size_t(n);
+  }
+  close(fd);
+  *buffer = std::move(data);
+  *size = want;
+  return true;
+}
+
+std::string Fixed(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+}  // namespace abonix::bench

@@ -1,0 +1,178 @@
+// The fuzzer's seed corpus as ordinary tests: every seed is the file that
+// make_fuzz_corpus writes and loads with the outcome it was made for; every
+// file in fuzz/corpus, every cut of a directory that loads and every byte of
+// it set to 0xFF either loads consistently or fails with a message.
+#include <dirent.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "directory/phone_base.h"
+#include "fuzz/exercise.h"
+#include "fuzz/seeds.h"
+
+namespace abonix {
+namespace {
+
+const std::string kCorpusDir = ABONIX_FUZZ_CORPUS_DIR;
+
+std::string ReadFile(const std::string& path, bool* found) {
+  std::ifstream in(path, std::ios::binary);
+  *found = bool(in);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// Loads bytes from a heap block of exactly their size, so that a read past
+// the end is caught by the address sanitizer.
+Status LoadExact(const std::string& bytes, CPhoneBase* base) {
+  std::unique_ptr<unsigned char[]> block(new unsigned char[bytes.size()]);
+  if (!bytes.empty()) std::memcpy(block.get(), bytes.data(), bytes.size());
+  return base->LoadFromMemory(block.get(), bytes.size());
+}
+
+// OK with consistent answers, or a failure with a message and an empty store.
+void ExpectLoadsOrFailsCleanly(const std::string& bytes, const std::string& what) {
+  CPhoneBase base;
+  Status status = LoadExact(bytes, &base);
+  if (status.ok()) {
+    EXPECT_EQ(ExerciseDirectory(base), "") << what;
+  } else {
+    EXPECT_FALSE(status.message().empty()) << what;
+    EXPECT_EQ(base.RecordCount(), 0) << what;
+    EXPECT_TRUE(base.Surnames().empty() && base.FirstNames().empty() && base.Patronymics().empty())
+        << what;
+  }
+}
+
+const char* MessageOf(Seed::Expect expect) {
+  switch (expect) {
+    case Seed::Expect::kWrongFormat:
+      return kMsgWrongFormat;
+    case Seed::Expect::kOldVersion:
+      return kMsgOldVersion;
+    case Seed::Expect::kWrongVersion:
+      return kMsgWrongVersion;
+    case Seed::Expect::kDamaged:
+      return kMsgDamaged;
+    case Seed::Expect::kLoads:
+      break;
+  }
+  return "";
+}
+
+TEST(FuzzCorpusTest, CommittedFilesAreTheSeeds) {
+  for (const Seed& seed : DirectorySeeds()) {
+    bool found = false;
+    std::string bytes = ReadFile(kCorpusDir + "/" + seed.name, &found);
+    EXPECT_TRUE(found) << seed.name << " is missing; run make_fuzz_corpus fuzz/corpus";
+    EXPECT_TRUE(bytes == seed.bytes) << seed.name << " differs from its seed; run make_fuzz_corpus";
+  }
+}
+
+TEST(FuzzCorpusTest, SeedsLoadAsMadeFor) {
+  for (const Seed& seed : DirectorySeeds()) {
+    SCOPED_TRACE(seed.name);
+    CPhoneBase base;
+    Status status = LoadExact(seed.bytes, &base);
+    if (seed.expect == Seed::Expect::kLoads) {
+      ASSERT_TRUE(status.ok()) << status.message();
+      EXPECT_EQ(base.RecordCount(), seed.records);
+      EXPECT_EQ(ExerciseDirectory(base), "");
+    } else {
+      ASSERT_FALSE(status.ok());
+      EXPECT_EQ(status.message(), MessageOf(seed.expect));
+      EXPECT_EQ(status.icon(), MessageIcon::kStop);
+      EXPECT_EQ(base.RecordCount(), 0);
+    }
+  }
+}
+
+TEST(FuzzCorpusTest, LoadFromAFileAgreesWithLoadFromMemory) {
+  for (const Seed& seed : DirectorySeeds()) {
+    CPhoneBase from_file, from_memory;
+    Status file_status = from_file.Load(kCorpusDir + "/" + seed.name);
+    Status memory_status = LoadExact(seed.bytes, &from_memory);
+    EXPECT_EQ(file_status.ok(), memory_status.ok()) << seed.name;
+    EXPECT_EQ(file_status.message(), memory_status.message()) << seed.name;
+    EXPECT_EQ(from_file.RecordCount(), from_memory.RecordCount()) << seed.name;
+    EXPECT_EQ(from_file.Surnames(), from_memory.Surnames()) << seed.name;
+  }
+}
+
+TEST(FuzzCorpusTest, StringFormsDecode) {
+  for (const Seed& seed : DirectorySeeds()) {
+    if (seed.name != "valid-string-forms") continue;
+    CPhoneBase base;
+    ASSERT_TRUE(LoadExact(seed.bytes, &base).ok());
+    const std::vector<std::string>& s = base.Surnames();
+    ASSERT_EQ(s.size(), 9u);
+    EXPECT_EQ(s[0], std::string(254, char(0xE0)));
+    EXPECT_EQ(s[1], std::string(255, char(0xE1)));
+    EXPECT_EQ(s[2], "\xEA\xF3\xE7\xED\xE5\xF6\xEE\xE2");  // кузнецов
+    EXPECT_EQ(s[3], "\xEF\xEE\xEF\xEE\xE2");              // попов
+    EXPECT_EQ(s[4], "");
+    EXPECT_EQ(s[5], "\xB8\xEB\xEA\xE8\xED\xE0");  // ёлкина, from UTF-16
+    EXPECT_EQ(s[6], "\xEB\xE8?");                 // ли + a character without a form
+    EXPECT_EQ(s[7], "");
+    EXPECT_EQ(s[8], std::string(300, 'x'));
+    EXPECT_EQ(base.FirstNames()[1], "\xEE\xEB\xFC\xE3\xE0");  // ольга
+    EXPECT_EQ(base.FirstNames()[2], "");
+    EXPECT_EQ(base.Patronymics()[1], std::string(255, char(0xE6)));  // ж
+    EXPECT_EQ(base.SurnameIndexOf(""), -1);
+  }
+}
+
+TEST(FuzzCorpusTest, EveryCorpusFileLoadsOrFailsCleanly) {
+  DIR* dir = opendir(kCorpusDir.c_str());
+  ASSERT_NE(dir, nullptr) << kCorpusDir;
+  int files = 0;
+  while (dirent* entry = readdir(dir)) {
+    std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    bool found = false;
+    std::string bytes = ReadFile(kCorpusDir + "/" + name, &found);
+    ASSERT_TRUE(found) << name;
+    ExpectLoadsOrFailsCleanly(bytes, name);
+    ++files;
+  }
+  closedir(dir);
+  EXPECT_GE(files, int(DirectorySeeds().size()));
+}
+
+TEST(FuzzCorpusTest, EveryCutOfALoadingSeedFails) {
+  for (const Seed& seed : DirectorySeeds()) {
+    if (seed.expect != Seed::Expect::kLoads) continue;
+    // Trailing bytes are never read, so only cuts into the directory itself count.
+    size_t end =
+        seed.name == "valid-trailing-bytes" ? seed.bytes.find("trailing") : seed.bytes.size();
+    for (size_t cut = 0; cut < end; ++cut) {
+      CPhoneBase base;
+      Status status = LoadExact(seed.bytes.substr(0, cut), &base);
+      ASSERT_FALSE(status.ok()) << seed.name << " cut at " << cut;
+      const char* expected = cut < 4 ? kMsgWrongFormat : cut == 4 ? kMsgWrongVersion : kMsgDamaged;
+      ASSERT_EQ(status.message(), expected) << seed.name << " cut at " << cut;
+      ASSERT_EQ(base.RecordCount(), 0) << seed.name << " cut at " << cut;
+    }
+  }
+}
+
+TEST(FuzzCorpusTest, AnyByteSetTo0xFFLoadsOrFailsCleanly) {
+  for (const Seed& seed : DirectorySeeds()) {
+    if (seed.expect != Seed::Expect::kLoads || seed.bytes.size() > 4096) continue;
+    for (size_t i = 0; i < seed.bytes.size(); ++i) {
+      std::string bytes = seed.bytes;
+      bytes[i] = char(0xFF);
+      ExpectLoadsOrFailsCleanly(bytes, seed.name + " byte " + std::to_string(i));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace abonix

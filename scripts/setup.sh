@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing Abonix need,
+# when any of them is missing. As root it runs apt-get; otherwise it prints the
+# one command to run and fails.
+set -euo pipefail
+
+packages=(
+  cmake ninja-build g++
+  clang libclang-rt-14-dev            # the fuzzer and the sanitizers
+  libgtest-dev libgmock-dev           # tests
+  libbenchmark-dev libsqlite3-dev     # benchmarks
+  qt6-base-dev                        # the viewer
+  xvfb xauth xdotool xclip openbox    # the viewer's tests without a display
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+  if [[ "$status" != "install ok installed" ]]; then
+    missing+=("$package")
+  fi
+done
+
+if ((${#missing[@]} == 0)); then
+  exit 0
+fi
+
+if [[ $(id -u) -ne 0 ]]; then
+  echo "These Debian packages are missing; install them and run this again:" >&2
+  echo "  sudo apt-get install -y ${missing[*]}" >&2
+  exit 1
+fi
+
+echo "Installing ${missing[*]}" >&2
+export DEBIAN_FRONTEND=noninteractive
+apt-get update
+apt-get install -y "${missing[@]}"

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Runs every test of Abonix:
+#   1. build/       the viewer, the tool, the core and their tests (ctest);
+#   2. build-asan/  the core and tool tests under AddressSanitizer and
+#                   UndefinedBehaviorSanitizer (ctest);
+#   3. build-fuzz/  the load fuzzer (clang): its seed corpus, then a bounded
+#                   run of ABONIX_FUZZ_SECONDS (30) seconds.
+# Any failure stops the script with a non-zero exit code. Build folders are
+# kept, so a second run only rebuilds what changed.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+
+jobs=${ABONIX_JOBS:-$(nproc)}
+fuzz_seconds=${ABONIX_FUZZ_SECONDS:-30}
+
+step() { printf '\n==== %s\n' "$*"; }
+
+scripts/setup.sh
+
+# Tests that drive the viewer through X need a display; without one they get
+# a virtual one (the others run on any).
+with_display() {
+  if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
+    "$@"
+  else
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
+  fi
+}
+
+step "build/: configure and build"
+cmake -S . -B build -G Ninja -DABONIX_BUILD_TESTS=ON >/dev/null
+cmake --build build -j "$jobs"
+step "build/: tests"
+(cd build && with_display ctest --output-on-failure -j "$jobs")
+
+step "build-asan/: configure and build with AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S . -B build-asan -G Ninja -DABONIX_SANITIZE=ON -DABONIX_BUILD_TESTS=ON \
+  -DABONIX_BUILD_VIEWER=OFF -DABONIX_BUILD_BENCH=OFF >/dev/null
+cmake --build build-asan -j "$jobs"
+step "build-asan/: tests"
+(cd build-asan &&
+  ASAN_OPTIONS=detect_leaks=1 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --output-on-failure -j "$jobs")
+
+step "build-fuzz/: configure and build the load fuzzer with clang"
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DABONIX_BUILD_FUZZ=ON \
+  -DABONIX_BUILD_VIEWER=OFF -DABONIX_BUILD_TESTS=OFF -DABONIX_BUILD_BENCH=OFF >/dev/null
+cmake --build build-fuzz -j "$jobs" --target load_fuzzer
+fuzzer=build-fuzz/fuzz/load_fuzzer
+# Inputs of at most 8 KiB; no single allocation above 64 MB: a file that
+# small can never justify more.
+fuzz_flags=(-max_len=8192 -malloc_limit_mb=64 -rss_limit_mb=2048 -timeout=10
+            -artifact_prefix=build-fuzz/)
+
+step "build-fuzz/: the seed corpus"
+"$fuzzer" "${fuzz_flags[@]}" fuzz/corpus/* >build-fuzz/corpus-run.log 2>&1 || {
+  tail -n 60 build-fuzz/corpus-run.log
+  exit 1
+}
+echo "$(ls fuzz/corpus | wc -l) seeds, no crash, leak or sanitizer report"
+
+step "build-fuzz/: fuzzing for ${fuzz_seconds} s"
+mkdir -p build-fuzz/corpus
+"$fuzzer" "${fuzz_flags[@]}" -max_total_time="$fuzz_seconds" -print_final_stats=1 \
+  build-fuzz/corpus fuzz/corpus >build-fuzz/fuzz-run.log 2>&1 || {
+  tail -n 80 build-fuzz/fuzz-run.log
+  echo "The input that failed is in build-fuzz/ (crash-*, leak-*, timeout-* or oom-*)." >&2
+  exit 1
+}
+grep -E '^(Done|stat::number_of_executed_units)' build-fuzz/fuzz-run.log || true
+
+step "All tests passed"
