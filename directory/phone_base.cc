@@ -5,9 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
+#include <functional>
 #include <climits>
 #include <cstring>
 #include <mutex>
+#include <ranges>
+#include <unordered_map>
 
 #include "directory/zvon_reader.h"
 
@@ -33,7 +37,51 @@ struct CPhoneBase::Indexes {
   std::once_flag surname_once;
   std::vector<uint32_t> surname_start;
   std::vector<int32_t> by_surname;
+
+  // Large surname groups ordered by (first name, patronymic, index), made
+  // when a whole name is first asked for in them.
+  std::mutex person_mutex;
+  std::unordered_map<int, std::vector<int32_t>> person_order;
 };
+
+namespace {
+
+// Groups at least this large are searched for a whole name through their
+// person order instead of record by record.
+constexpr uint32_t kPersonOrderMinGroup = 256;
+
+// Sorts record indices into descending order (stable radix passes).
+void SortDescending(std::vector<int32_t>::iterator first, std::vector<int32_t>::iterator last,
+                    int record_count) {
+  size_t n = size_t(last - first);
+  if (n < 2) return;
+  if (n < 4096) {
+    std::sort(first, last, std::greater<int32_t>());
+    return;
+  }
+  std::vector<int32_t> tmp(n);
+  int bits = std::bit_width(unsigned(record_count));
+  std::vector<int32_t>::iterator from = first;
+  int32_t* to = tmp.data();
+  bool in_tmp = false;
+  for (int shift = 0; shift < bits; shift += 11) {
+    uint32_t count[2049] = {};
+    for (size_t k = 0; k < n; ++k) ++count[((~uint32_t(from[k]) >> shift) & 0x7FF) + 1];
+    for (int b = 0; b < 2048; ++b) count[b + 1] += count[b];
+    for (size_t k = 0; k < n; ++k) to[count[(~uint32_t(from[k]) >> shift) & 0x7FF]++] = from[k];
+    in_tmp = !in_tmp;
+    if (in_tmp) {
+      from = tmp.begin();
+      to = &*first;
+    } else {
+      from = first;
+      to = tmp.data();
+    }
+  }
+  if (in_tmp) std::copy(tmp.begin(), tmp.end(), first);
+}
+
+}  // namespace
 
 uint64_t NameHash(std::string_view text) {
   uint64_t hash = 0;
@@ -217,10 +265,8 @@ int ScanStart(int before, int count) {
 inline bool KeyMatches(int key, uint32_t field) { return key == -1 || uint32_t(key) == field; }
 
 void AppendAllDescending(int count, std::vector<int32_t>* out) {
-  size_t at = out->size();
-  out->resize(at + size_t(count));
-  int32_t* p = out->data() + at;
-  for (int i = count - 1; i >= 0; --i) *p++ = i;
+  auto all = std::views::iota(0, count) | std::views::reverse;
+  out->insert(out->end(), all.begin(), all.end());
 }
 
 }  // namespace
@@ -347,49 +393,197 @@ const CPhoneBase::Indexes& CPhoneBase::SurnameIndex() const {
   return ix;
 }
 
-void CPhoneBase::FindAllByOwner(int s, int f, int p, std::vector<int32_t>* out) const {
-  if (s < -1 || f < -1 || p < -1) return;
-  if (s >= 0 && size_t(s) < surnames_.size()) {
-    const Indexes& ix = SurnameIndex();
-    if (f == -1 && p == -1) {
-      out->insert(out->end(), ix.by_surname.rbegin() + (ix.by_surname.size() - ix.surname_start[s + 1]),
-                  ix.by_surname.rbegin() + (ix.by_surname.size() - ix.surname_start[s]));
-      return;
-    }
-    for (uint32_t k = ix.surname_start[s + 1]; k > ix.surname_start[s]; --k) {
-      int32_t i = ix.by_surname[k - 1];
-      if (KeyMatches(f, FirstNameAt(i)) && KeyMatches(p, PatronymicAt(i))) out->push_back(i);
-    }
-    return;
+const std::vector<int32_t>& CPhoneBase::PersonOrder(int s) const {
+  Indexes& ix = const_cast<Indexes&>(SurnameIndex());
+  std::lock_guard<std::mutex> lock(ix.person_mutex);
+  std::vector<int32_t>& order = ix.person_order[s];
+  if (order.empty()) {
+    order.assign(ix.by_surname.begin() + ix.surname_start[s], ix.by_surname.begin() + ix.surname_start[s + 1]);
+    std::stable_sort(order.begin(), order.end(), [this](int32_t a, int32_t b) {
+      uint32_t fa = FirstNameAt(a), fb = FirstNameAt(b);
+      return fa != fb ? fa < fb : PatronymicAt(a) < PatronymicAt(b);
+    });
   }
-  if (s == -1 && f == -1 && p == -1) {
-    AppendAllDescending(record_count_, out);
-    return;
-  }
+  return order;
+}
+
+void CPhoneBase::ScanByOwner(int s, int f, int p, std::vector<int32_t>* out) const {
   for (int i = record_count_ - 1; i >= 0; --i) {
     if (KeyMatches(s, SurnameAt(i)) && KeyMatches(f, FirstNameAt(i)) && KeyMatches(p, PatronymicAt(i)))
       out->push_back(i);
   }
 }
 
+void CPhoneBase::FindAllByOwner(int s, int f, int p, std::vector<int32_t>* out) const {
+  if (s < -1 || f < -1 || p < -1) return;
+  if (s == -1 && f == -1 && p == -1) {
+    AppendAllDescending(record_count_, out);
+    return;
+  }
+  if (s < 0 || size_t(s) >= surnames_.size()) {
+    ScanByOwner(s, f, p, out);
+    return;
+  }
+  const Indexes& ix = SurnameIndex();
+  const uint32_t begin = ix.surname_start[s], end = ix.surname_start[s + 1];
+  if (f == -1 && p == -1) {
+    // The group is in ascending order: copy it back to front.
+    auto group = std::ranges::subrange(ix.by_surname.begin() + begin, ix.by_surname.begin() + end) |
+                 std::views::reverse;
+    out->insert(out->end(), group.begin(), group.end());
+    return;
+  }
+  if (f != -1 && p != -1 && end - begin >= kPersonOrderMinGroup) {
+    const std::vector<int32_t>& order = PersonOrder(s);
+    auto below = [this](int32_t r, std::pair<uint32_t, uint32_t> key) {
+      return std::make_pair(FirstNameAt(r), PatronymicAt(r)) < key;
+    };
+    auto above = [this](std::pair<uint32_t, uint32_t> key, int32_t r) {
+      return key < std::make_pair(FirstNameAt(r), PatronymicAt(r));
+    };
+    std::pair<uint32_t, uint32_t> key(f, p);
+    auto lo = std::lower_bound(order.begin(), order.end(), key, below);
+    auto hi = std::upper_bound(lo, order.end(), key, above);
+    out->insert(out->end(), std::make_reverse_iterator(hi), std::make_reverse_iterator(lo));
+    return;
+  }
+  for (uint32_t k = end; k > begin; --k) {
+    int32_t i = ix.by_surname[k - 1];
+    if (KeyMatches(f, FirstNameAt(i)) && KeyMatches(p, PatronymicAt(i))) out->push_back(i);
+  }
+}
+
+void CPhoneBase::FindAllByOwnerGroups(const std::vector<int32_t>& keys, int f, int p,
+                                      std::vector<int32_t>* out, std::vector<size_t>* counts) const {
+  if (counts) counts->clear();
+  if (f < -1 || p < -1) {
+    if (counts) counts->assign(keys.size(), 0);
+    return;
+  }
+  const size_t groups = surnames_.size();
+  // How many records the groups hold: when they are a good part of the
+  // directory and the names must be checked, one pass over the records
+  // beats visiting each group's records where they lie.
+  uint64_t grouped = 0;
+  if (f != -1 || p != -1) {
+    const Indexes& ix = SurnameIndex();
+    for (int32_t s : keys) {
+      if (s >= 0 && size_t(s) < groups) grouped += ix.surname_start[s + 1] - ix.surname_start[s];
+    }
+  }
+  // Keys seen before are answered by copying their first answer.
+  std::unordered_map<int32_t, std::pair<size_t, size_t>> answered;
+  auto repeat_or_mark = [&](int32_t s) {
+    auto [it, fresh] = answered.try_emplace(s, out->size(), 0);
+    if (!fresh) {
+      auto [from, count] = it->second;
+      for (size_t k = 0; k < count; ++k) out->push_back((*out)[from + k]);
+      if (counts) counts->push_back(count);
+    }
+    return fresh ? &it->second : nullptr;
+  };
+  auto answered_now = [&](std::pair<size_t, size_t>* slot) {
+    slot->second = out->size() - slot->first;
+    if (counts) counts->push_back(slot->second);
+  };
+  if (grouped * 8 < uint64_t(record_count_)) {
+    for (int32_t s : keys) {
+      if (auto* slot = repeat_or_mark(s)) {
+        FindAllByOwner(s, f, p, out);
+        answered_now(slot);
+      }
+    }
+    return;
+  }
+  // One pass: the matching records of every key's group, counted, then
+  // placed group by group in the keys' order, each group from its last
+  // record down.
+  std::vector<uint32_t> place(groups + 1, UINT32_MAX);
+  std::vector<uint32_t> count(groups + 1, 0);
+  for (int32_t s : keys)
+    if (s >= 0 && size_t(s) < groups) place[s] = 0;
+  for (int i = 0; i < record_count_; ++i) {
+    uint32_t s = SurnameAt(i);
+    if (s < groups && place[s] == 0 && KeyMatches(f, FirstNameAt(i)) && KeyMatches(p, PatronymicAt(i)))
+      ++count[s];
+  }
+  size_t total = 0;
+  for (int32_t s : keys) {
+    if (s < 0 || size_t(s) >= groups || place[s] != 0 || count[s] == 0) continue;
+    total += count[s];
+    place[s] = uint32_t(total);  // filled from its end down
+  }
+  std::vector<int32_t> collected(total);
+  for (int i = 0; i < record_count_; ++i) {
+    uint32_t s = SurnameAt(i);
+    if (s < groups && count[s] != 0 && KeyMatches(f, FirstNameAt(i)) && KeyMatches(p, PatronymicAt(i)))
+      collected[--place[s]] = i;
+  }
+  // place[s] now is where group s starts in collected.
+  for (int32_t s : keys) {
+    if (auto* slot = repeat_or_mark(s)) {
+      if (s < 0 || size_t(s) >= groups) {
+        FindAllByOwner(s, f, p, out);  // -1, or a value no surname has: a scan of its own
+      } else if (count[s] != 0) {
+        out->insert(out->end(), collected.begin() + place[s], collected.begin() + place[s] + count[s]);
+      }
+      answered_now(slot);
+    }
+  }
+}
+
+bool CPhoneBase::PatternFromIndex(const uint8_t pattern[7], std::vector<int32_t>* out) const {
+  // The numbers that fit form ranges: the digits up to the last fixed one are
+  // enumerated, the wildcards after it make each prefix a range. Only a few
+  // enumerated prefixes are worth the lookups; otherwise the caller scans.
+  int last_fixed = 6;
+  while (last_fixed >= 0 && pattern[last_fixed] == 255) --last_fixed;
+  int enumerated = 0;
+  for (int j = 0; j < last_fixed; ++j) enumerated += pattern[j] == 255;
+  if (last_fixed < 0 || enumerated > 2) return false;
+  uint32_t width = 1;
+  for (int j = last_fixed + 1; j < 7; ++j) width *= 10;
+
+  const std::vector<int32_t>& order = NumberIndex().by_number;
+  auto number_below = [this](int32_t r, uint32_t v) { return NumberAt(r) < v; };
+  const size_t start = out->size();
+  int combos = 1;
+  for (int k = 0; k < enumerated; ++k) combos *= 10;
+  for (int c = 0; c < combos; ++c) {
+    uint32_t prefix = 0;
+    int rest = c;
+    for (int j = 0; j <= last_fixed; ++j) {
+      uint32_t digit = pattern[j];
+      if (digit == 255) digit = uint32_t(rest % 10), rest /= 10;
+      prefix = prefix * 10 + digit;
+    }
+    // Numbers have 24 bits: those from 10,000,000 up fit by their low seven digits.
+    for (uint32_t high = 0; high <= 10000000u; high += 10000000u) {
+      uint32_t lo = high + prefix * width, hi = lo + width;
+      auto from = std::lower_bound(order.begin(), order.end(), lo, number_below);
+      auto to = std::lower_bound(from, order.end(), hi, number_below);
+      out->insert(out->end(), from, to);
+    }
+  }
+  SortDescending(out->begin() + start, out->end(), record_count_);
+  return true;
+}
+
 void CPhoneBase::FindAllByPattern(const uint8_t pattern[7], std::vector<int32_t>* out) const {
-  // The low four and the next three digits of a number are checked against
-  // two tables of the values that fit the pattern.
-  bool low_ok[10000], high_ok[1000];
   bool all_wildcards = true;
-  for (int v = 0; v < 10000; ++v) {
-    uint8_t low[7] = {255, 255, 255, pattern[3], pattern[4], pattern[5], pattern[6]};
-    low_ok[v] = PatternMatches(low, v);
-  }
-  for (int v = 0; v < 1000; ++v) {
-    uint8_t high[7] = {255, 255, 255, 255, pattern[0], pattern[1], pattern[2]};
-    high_ok[v] = PatternMatches(high, v);
-  }
   for (int j = 0; j < 7; ++j) all_wildcards = all_wildcards && pattern[j] == 255;
   if (all_wildcards) {
     AppendAllDescending(record_count_, out);
     return;
   }
+  if (PatternFromIndex(pattern, out)) return;
+  // The low four and the next three digits of a number are checked against
+  // two tables of the values that fit the pattern.
+  bool low_ok[10000], high_ok[1000];
+  const uint8_t low[7] = {255, 255, 255, pattern[3], pattern[4], pattern[5], pattern[6]};
+  const uint8_t high[7] = {255, 255, 255, 255, pattern[0], pattern[1], pattern[2]};
+  for (int v = 0; v < 10000; ++v) low_ok[v] = PatternMatches(low, v);
+  for (int v = 0; v < 1000; ++v) high_ok[v] = PatternMatches(high, v);
   for (int i = record_count_ - 1; i >= 0; --i) {
     uint32_t v = NumberAt(i);
     if (low_ok[v % 10000] && high_ok[(v / 10000) % 1000]) out->push_back(i);

@@ -98,6 +98,11 @@ class CPhoneBase {
   // that are built on first use.
   void FindAllByOwner(int surname, int first_name, int patronymic, std::vector<int32_t>* out) const;
   void FindAllByPattern(const uint8_t pattern[7], std::vector<int32_t>* out) const;
+  // For each surname key in turn, what FindAllByOwner(key, first_name,
+  // patronymic) appends; many keys are answered in one pass over the records.
+  // counts, when given, receives how many records each key brought.
+  void FindAllByOwnerGroups(const std::vector<int32_t>& surname_keys, int first_name, int patronymic,
+                            std::vector<int32_t>* out, std::vector<size_t>* counts = nullptr) const;
   // FindByNumber(number, -1), answered from the number index.
   int LastByNumber(int number) const;
 
@@ -118,6 +123,9 @@ class CPhoneBase {
   const Indexes& NameLookups() const;
   const Indexes& NumberIndex() const;
   const Indexes& SurnameIndex() const;
+  void ScanByOwner(int s, int f, int p, std::vector<int32_t>* out) const;
+  bool PatternFromIndex(const uint8_t pattern[7], std::vector<int32_t>* out) const;
+  const std::vector<int32_t>& PersonOrder(int surname) const;
   static int LookUp(const std::vector<std::pair<uint64_t, int32_t>>& table, std::string_view text);
 
   std::vector<std::string> surnames_, first_names_, patronymics_;

@@ -152,7 +152,7 @@ TEST(IndexedWalkTest, AgreeWithTheScansOnARandomDirectory) {
   c.surnames.push_back("");
   for (int i = 0; i < 7; ++i) c.first_names.push_back("f" + std::to_string(i));
   for (int i = 0; i < 5; ++i) c.patronymics.push_back("p" + std::to_string(i));
-  for (int i = 0; i < 3000; ++i) {
+  for (int i = 0; i < 20000; ++i) {  // groups of several hundred records
     ZvonRecord r;
     r.number = 1000000 + rng() % 300;
     r.surname = rng() % 50 == 0 ? 1000000 : rng() % 43;  // some beyond the array
@@ -165,7 +165,7 @@ TEST(IndexedWalkTest, AgreeWithTheScansOnARandomDirectory) {
   ASSERT_TRUE(base.LoadFromMemory(bytes.data(), bytes.size()).ok());
   for (int s = -2; s < 45; ++s) {
     for (int f : {-1, 0, 3, 65000}) {
-      for (int p : {-1, 2}) {
+      for (int p : {-1, 2, 4}) {
         std::vector<int32_t> walked, indexed;
         for (int i = base.FindByOwner(s, f, p, -1); i != -1; i = base.FindByOwner(s, f, p, i))
           walked.push_back(i);
@@ -176,6 +176,23 @@ TEST(IndexedWalkTest, AgreeWithTheScansOnARandomDirectory) {
   }
   for (int number = 999990; number < 1000310; ++number)
     ASSERT_EQ(base.LastByNumber(number), base.FindByNumber(number, -1)) << number;
+  // Many keys at once, repeated keys and -1 among them, as the surname scans ask.
+  for (std::vector<int32_t> keys : {std::vector<int32_t>{3, 1, 3, 40, 2, 1}, std::vector<int32_t>{5, -1, 5},
+                                    std::vector<int32_t>{}}) {
+    for (int i = 0; i < 43; ++i) keys.push_back(i);  // enough to be answered in one pass
+    for (int f : {-1, 3}) {
+      std::vector<int32_t> expected, got;
+      std::vector<size_t> counts, expected_counts;
+      for (int32_t s : keys) {
+        size_t before = expected.size();
+        base.FindAllByOwner(s, f, 2, &expected);
+        expected_counts.push_back(expected.size() - before);
+      }
+      base.FindAllByOwnerGroups(keys, f, 2, &got, &counts);
+      ASSERT_EQ(got, expected) << f;
+      ASSERT_EQ(counts, expected_counts) << f;
+    }
+  }
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
-#include <unordered_map>
 
 #include "directory/cp1251.h"
 #include "res/string_table.h"
@@ -203,27 +202,29 @@ SearchOutcome Search::ScanSurnames(int first_key, int patronymic_key) {
   }
   const std::vector<std::string>& surnames = base_.Surnames();
   const int n = static_cast<int>(surnames.size());
+  // Which surnames match is decided in one pass over the surnames; each match
+  // brings the records of the lowest surname with its hash, last record
+  // first, and the records of all matches are collected together.
+  std::vector<int> matched;
+  std::vector<int32_t> keys;
+  for (int j = 0; j < n; ++j) {
+    if (!SurnameMatches(form_.search_mode, surnames[j], typed)) continue;
+    matched.push_back(j);
+    keys.push_back(base_.SurnameIndexAt(j));
+  }
+  std::vector<size_t> counts;
+  base_.FindAllByOwnerGroups(keys, first_key, patronymic_key, results_, &counts);
+  // Progress as a surname-by-surname walk reports it: once per fiftieth of
+  // the surnames, with the count found before that surname.
   const int step = std::max(n / 50, 1);
   int shown = -1;
-  // Surnames are visited in array order; each match brings the records of the
-  // lowest surname with its hash, last record first. Equal hashes bring the
-  // same records again, which are copied from their first appearance.
-  std::unordered_map<int, std::pair<size_t, size_t>> seen;
+  size_t found = 0, next = 0;
   for (int j = 0; j < n; ++j) {
     if (shown < j / step) {
       ++shown;
-      Status(static_cast<int>(results_->size()), shown, true);
+      Status(static_cast<int>(found), shown, true);
     }
-    if (!SurnameMatches(form_.search_mode, surnames[j], typed)) continue;
-    int s = base_.SurnameIndexAt(j);
-    auto [it, fresh] = seen.try_emplace(s, results_->size(), 0);
-    if (fresh) {
-      base_.FindAllByOwner(s, first_key, patronymic_key, results_);
-      it->second.second = results_->size() - it->second.first;
-    } else {
-      auto [from, count] = it->second;
-      for (size_t k = 0; k < count; ++k) results_->push_back((*results_)[from + k]);
-    }
+    if (next < matched.size() && matched[next] == j) found += counts[next++];
   }
   SearchOutcome outcome = Finish();
   Busy(false);

@@ -292,13 +292,15 @@ TEST(SearchAgreementTest, MatchesTheWalks) {
   const char* roots[] = {"ab", "ba", "aab", "b", "abab", "bba"};
   for (int i = 0; i < 150; ++i) c.surnames.push_back(std::string(roots[i % 6]) + std::string(i % 4, 'a'));
   c.surnames.push_back("");
-  c.surnames.push_back(std::string(25, 'q') + "1");
-  c.surnames.push_back(std::string(25, 'q') + "2");
+  c.surnames.push_back(std::string(25, 'a') + "1");  // these two collide
+  c.surnames.push_back(std::string(25, 'a') + "2");
   c.first_names = {"x", "y", "z"};
   c.patronymics = {"p", "q"};
-  for (int i = 0; i < 5000; ++i)
-    c.records.push_back({uint32_t(1000000 + rng() % 5000), uint32_t(rng() % 155),
-                         uint32_t(rng() % 4), uint32_t(rng() % 2)});
+  for (int i = 0; i < 5000; ++i) {
+    // Some eight-digit numbers: only their low seven digits meet a pattern.
+    uint32_t number = 1000000 + rng() % 5000 + (i % 10 == 0 ? 10000000 : 0);
+    c.records.push_back({number, uint32_t(rng() % 155), uint32_t(rng() % 4), uint32_t(rng() % 2)});
+  }
   std::string bytes = EncodeZvon(c);
   CPhoneBase base;
   ASSERT_TRUE(base.LoadFromMemory(bytes.data(), bytes.size()).ok());
@@ -308,7 +310,7 @@ TEST(SearchAgreementTest, MatchesTheWalks) {
   };
   for (int mode = 1; mode <= 3; ++mode) {
     for (const std::string& typed : {std::string(), std::string("a"), std::string("ab"), std::string("ba"),
-                                     std::string("aa"), std::string("bab"), std::string(25, 'q')}) {
+                                     std::string("aa"), std::string("bab"), std::string(25, 'a')}) {
       for (const char* first : {"", "y", "nobody"}) {
         if (typed.empty() && !*first) continue;  // no name at all: the phone is searched
         std::vector<int32_t> expected;
@@ -325,7 +327,8 @@ TEST(SearchAgreementTest, MatchesTheWalks) {
       }
     }
   }
-  for (const char* text : {"1000???", "10?0?0?", "???????", "1001234", "?00?000"}) {
+  for (const char* text : {"1000???", "10?0?0?", "???????", "1001234", "?00?000", "???1234", "1?0?1?0",
+                           "100?1??", "1004999"}) {
     std::vector<uint8_t> pattern;
     for (int j = 0; j < 7; ++j) pattern.push_back(text[j] == '?' ? 255 : text[j] - '0');
     std::vector<int32_t> expected;
