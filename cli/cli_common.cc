@@ -203,7 +203,7 @@ bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* err
   }
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) {
-    *error = "cannot read " + path + ": " + std::strerror(errno);
+    error->assign("cannot read ").append(path).append(": ").append(std::strerror(errno));
     return false;
   }
   bytes->clear();

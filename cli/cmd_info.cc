@@ -31,7 +31,12 @@ constexpr char kHelp[] =
     "Options:\n"
     "  -h, --help   show this help\n";
 
-std::string Shown(std::string_view cp1251) { return "\"" + Cp1251ToUtf8(cp1251) + "\""; }
+std::string Shown(std::string_view cp1251) {
+  std::string text = "\"";
+  text += Cp1251ToUtf8(cp1251);
+  text += '"';
+  return text;
+}
 
 class Report {
  public:

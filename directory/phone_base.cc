@@ -10,12 +10,57 @@
 #include <climits>
 #include <cstring>
 #include <mutex>
-#include <ranges>
 #include <unordered_map>
 
 #include "directory/zvon_reader.h"
 
 namespace abonix {
+
+// An array of record indices stored in three bytes each while every index
+// fits in 24 bits (directories of up to 16,777,216 records), else in four.
+class RecordIndexArray {
+ public:
+  void Resize(size_t n, int record_count) {
+    width_ = record_count <= (1 << 24) ? 3 : 4;
+    size_ = n;
+    bytes_.assign(n * width_ + 1, 0);  // one spare byte for the four-byte reads
+  }
+  size_t size() const { return size_; }
+  int32_t operator[](size_t k) const {
+    const unsigned char* p = bytes_.data() + k * width_;
+    uint32_t v = p[0] | (p[1] << 8) | (p[2] << 16);
+    if (width_ == 4) v |= uint32_t(p[3]) << 24;
+    return int32_t(v);
+  }
+  void Set(size_t k, int32_t value) {
+    unsigned char* p = bytes_.data() + k * width_;
+    for (size_t b = 0; b < width_; ++b) p[b] = static_cast<unsigned char>(uint32_t(value) >> (8 * b));
+  }
+  // Appends elements [from, to) to out, last first.
+  void AppendBackwards(size_t from, size_t to, std::vector<int32_t>* out) const {
+    size_t at = out->size();
+    out->resize(at + (to - from));
+    for (size_t k = to; k > from; --k) (*out)[at++] = (*this)[k - 1];
+  }
+  // The first position in [from, to) whose element's key is not below value.
+  template <typename Key>
+  size_t LowerBound(size_t from, size_t to, uint32_t value, Key key) const {
+    while (from < to) {
+      size_t mid = from + (to - from) / 2;
+      if (key((*this)[mid]) < value) {
+        from = mid + 1;
+      } else {
+        to = mid;
+      }
+    }
+    return from;
+  }
+
+ private:
+  std::vector<unsigned char> bytes_;
+  size_t width_ = 4;
+  size_t size_ = 0;
+};
 
 // Lookup structures that the plain scans do without. Each is built on its
 // first use, so loading stays a read of the file plus the name hashes.
@@ -29,14 +74,14 @@ struct CPhoneBase::Indexes {
 
   // Record indices ordered by number, ascending indices within one number.
   std::once_flag number_once;
-  std::vector<int32_t> by_number;
+  RecordIndexArray by_number;
 
   // Record indices grouped by surname field (for fields inside the surname
   // array), ascending within a group: group s is
   // by_surname[surname_start[s] .. surname_start[s + 1]).
   std::once_flag surname_once;
   std::vector<uint32_t> surname_start;
-  std::vector<int32_t> by_surname;
+  RecordIndexArray by_surname;
 
   // Large surname groups ordered by (first name, patronymic, index), made
   // when a whole name is first asked for in them.
@@ -265,8 +310,10 @@ int ScanStart(int before, int count) {
 inline bool KeyMatches(int key, uint32_t field) { return key == -1 || uint32_t(key) == field; }
 
 void AppendAllDescending(int count, std::vector<int32_t>* out) {
-  auto all = std::views::iota(0, count) | std::views::reverse;
-  out->insert(out->end(), all.begin(), all.end());
+  size_t at = out->size();
+  out->resize(at + size_t(count));
+  int32_t* p = out->data() + at;
+  for (int i = 0; i < count; ++i) p[i] = count - 1 - i;
 }
 
 }  // namespace
@@ -355,21 +402,21 @@ const CPhoneBase::Indexes& CPhoneBase::NumberIndex() const {
     std::fill(counts.begin(), counts.end(), 0);
     for (uint32_t number : numbers) ++counts[(number >> 12) + 1];
     for (int b = 0; b < 4096; ++b) counts[b + 1] += counts[b];
-    ix.by_number.resize(n);
-    for (int k = 0; k < n; ++k) ix.by_number[counts[numbers[k] >> 12]++] = first[k];
+    ix.by_number.Resize(n, n);
+    for (int k = 0; k < n; ++k) ix.by_number.Set(counts[numbers[k] >> 12]++, first[k]);
   });
   return ix;
 }
 
 int CPhoneBase::LastByNumber(int number) const {
   if (number < 0) return -1;
-  const std::vector<int32_t>& order = NumberIndex().by_number;
-  // The last entry whose number is not above the one asked for.
-  auto it = std::upper_bound(order.begin(), order.end(), uint32_t(number),
-                             [this](uint32_t value, int32_t r) { return value < NumberAt(r); });
-  if (it == order.begin()) return -1;
-  --it;
-  return NumberAt(*it) == uint32_t(number) ? *it : -1;
+  const RecordIndexArray& order = NumberIndex().by_number;
+  // The last entry of the number is the one before the first of the next number.
+  auto number_of = [this](int32_t r) { return NumberAt(r); };
+  size_t end = order.LowerBound(0, order.size(), uint32_t(number) + 1, number_of);
+  if (end == 0) return -1;
+  int32_t last = order[end - 1];
+  return NumberAt(last) == uint32_t(number) ? last : -1;
 }
 
 const CPhoneBase::Indexes& CPhoneBase::SurnameIndex() const {
@@ -383,10 +430,10 @@ const CPhoneBase::Indexes& CPhoneBase::SurnameIndex() const {
       if (s < groups) ++ix.surname_start[s + 2];
     }
     for (size_t g = 2; g < groups + 2; ++g) ix.surname_start[g] += ix.surname_start[g - 1];
-    ix.by_surname.resize(ix.surname_start[groups + 1]);
+    ix.by_surname.Resize(ix.surname_start[groups + 1], n);
     for (int i = 0; i < n; ++i) {
       uint32_t s = SurnameAt(i);
-      if (s < groups) ix.by_surname[ix.surname_start[s + 1]++] = i;
+      if (s < groups) ix.by_surname.Set(ix.surname_start[s + 1]++, i);
     }
     ix.surname_start.pop_back();  // now group s starts at surname_start[s]
   });
@@ -398,7 +445,7 @@ const std::vector<int32_t>& CPhoneBase::PersonOrder(int s) const {
   std::lock_guard<std::mutex> lock(ix.person_mutex);
   std::vector<int32_t>& order = ix.person_order[s];
   if (order.empty()) {
-    order.assign(ix.by_surname.begin() + ix.surname_start[s], ix.by_surname.begin() + ix.surname_start[s + 1]);
+    for (uint32_t k = ix.surname_start[s]; k < ix.surname_start[s + 1]; ++k) order.push_back(ix.by_surname[k]);
     std::stable_sort(order.begin(), order.end(), [this](int32_t a, int32_t b) {
       uint32_t fa = FirstNameAt(a), fb = FirstNameAt(b);
       return fa != fb ? fa < fb : PatronymicAt(a) < PatronymicAt(b);
@@ -427,10 +474,7 @@ void CPhoneBase::FindAllByOwner(int s, int f, int p, std::vector<int32_t>* out) 
   const Indexes& ix = SurnameIndex();
   const uint32_t begin = ix.surname_start[s], end = ix.surname_start[s + 1];
   if (f == -1 && p == -1) {
-    // The group is in ascending order: copy it back to front.
-    auto group = std::ranges::subrange(ix.by_surname.begin() + begin, ix.by_surname.begin() + end) |
-                 std::views::reverse;
-    out->insert(out->end(), group.begin(), group.end());
+    ix.by_surname.AppendBackwards(begin, end, out);  // the group is in ascending order
     return;
   }
   if (f != -1 && p != -1 && end - begin >= kPersonOrderMinGroup) {
@@ -471,16 +515,26 @@ void CPhoneBase::FindAllByOwnerGroups(const std::vector<int32_t>& keys, int f, i
       if (s >= 0 && size_t(s) < groups) grouped += ix.surname_start[s + 1] - ix.surname_start[s];
     }
   }
-  // Keys seen before are answered by copying their first answer.
-  std::unordered_map<int32_t, std::pair<size_t, size_t>> answered;
-  auto repeat_or_mark = [&](int32_t s) {
-    auto [it, fresh] = answered.try_emplace(s, out->size(), 0);
-    if (!fresh) {
-      auto [from, count] = it->second;
-      for (size_t k = 0; k < count; ++k) out->push_back((*out)[from + k]);
-      if (counts) counts->push_back(count);
+  // Keys seen before are answered by copying their first answer: where it
+  // starts in out and how long it is, by key (keys outside the surnames in a map).
+  constexpr size_t kUnanswered = SIZE_MAX;
+  std::vector<std::pair<size_t, size_t>> answered(groups, {kUnanswered, 0});  // start, length
+  std::unordered_map<int32_t, std::pair<size_t, size_t>> answered_outside;
+  auto repeat_or_mark = [&](int32_t s) -> std::pair<size_t, size_t>* {
+    std::pair<size_t, size_t>* slot;
+    if (s >= 0 && size_t(s) < groups) {
+      slot = &answered[s];
+    } else {
+      slot = &answered_outside.try_emplace(s, kUnanswered, 0).first->second;
     }
-    return fresh ? &it->second : nullptr;
+    if (slot->first == kUnanswered) {
+      slot->first = out->size();
+      return slot;
+    }
+    auto [from, count] = *slot;
+    for (size_t k = 0; k < count; ++k) out->push_back((*out)[from + k]);
+    if (counts) counts->push_back(count);
+    return nullptr;
   };
   auto answered_now = [&](std::pair<size_t, size_t>* slot) {
     slot->second = out->size() - slot->first;
@@ -495,37 +549,50 @@ void CPhoneBase::FindAllByOwnerGroups(const std::vector<int32_t>& keys, int f, i
     }
     return;
   }
-  // One pass: the matching records of every key's group, counted, then
-  // placed group by group in the keys' order, each group from its last
-  // record down.
-  std::vector<uint32_t> place(groups + 1, UINT32_MAX);
-  std::vector<uint32_t> count(groups + 1, 0);
+  // One pass over the records keeps those of the keys' groups whose names
+  // match; they are then placed group by group in the keys' order, each
+  // group from its last record down.
+  std::vector<uint32_t> place(groups, UINT32_MAX);  // UINT32_MAX: not a key
+  std::vector<uint32_t> count(groups, 0);
   for (int32_t s : keys)
     if (s >= 0 && size_t(s) < groups) place[s] = 0;
-  for (int i = 0; i < record_count_; ++i) {
-    uint32_t s = SurnameAt(i);
-    if (s < groups && place[s] == 0 && KeyMatches(f, FirstNameAt(i)) && KeyMatches(p, PatronymicAt(i)))
-      ++count[s];
+  std::vector<std::pair<int32_t, uint32_t>> hits;  // record, surname
+  auto collect = [&](auto names_match) {
+    const unsigned char* r = records_;
+    for (int i = 0; i < record_count_; ++i, r += kRecordSize) {
+      // The names first: they lie in the record, the group's slot may not be cached.
+      if (!names_match(DecodeFixed16(r + 8), DecodeFixed16(r + 6))) continue;
+      uint32_t s = DecodeFixed24(r + 3);
+      if (s < groups && place[s] == 0) {
+        hits.emplace_back(i, s);
+        ++count[s];
+      }
+    }
+  };
+  if (p == -1) {
+    collect([f](uint32_t first, uint32_t) { return first == uint32_t(f); });
+  } else if (f == -1) {
+    collect([p](uint32_t, uint32_t patronymic) { return patronymic == uint32_t(p); });
+  } else {
+    collect([f, p](uint32_t first, uint32_t patronymic) {
+      return first == uint32_t(f) && patronymic == uint32_t(p);
+    });
   }
   size_t total = 0;
   for (int32_t s : keys) {
     if (s < 0 || size_t(s) >= groups || place[s] != 0 || count[s] == 0) continue;
+    place[s] = uint32_t(total);
     total += count[s];
-    place[s] = uint32_t(total);  // filled from its end down
   }
   std::vector<int32_t> collected(total);
-  for (int i = 0; i < record_count_; ++i) {
-    uint32_t s = SurnameAt(i);
-    if (s < groups && count[s] != 0 && KeyMatches(f, FirstNameAt(i)) && KeyMatches(p, PatronymicAt(i)))
-      collected[--place[s]] = i;
-  }
-  // place[s] now is where group s starts in collected.
+  for (auto hit = hits.rbegin(); hit != hits.rend(); ++hit) collected[place[hit->second]++] = hit->first;
+  // place[s] now is where group s ends in collected.
   for (int32_t s : keys) {
     if (auto* slot = repeat_or_mark(s)) {
       if (s < 0 || size_t(s) >= groups) {
         FindAllByOwner(s, f, p, out);  // -1, or a value no surname has: a scan of its own
       } else if (count[s] != 0) {
-        out->insert(out->end(), collected.begin() + place[s], collected.begin() + place[s] + count[s]);
+        out->insert(out->end(), collected.begin() + (place[s] - count[s]), collected.begin() + place[s]);
       }
       answered_now(slot);
     }
@@ -544,8 +611,8 @@ bool CPhoneBase::PatternFromIndex(const uint8_t pattern[7], std::vector<int32_t>
   uint32_t width = 1;
   for (int j = last_fixed + 1; j < 7; ++j) width *= 10;
 
-  const std::vector<int32_t>& order = NumberIndex().by_number;
-  auto number_below = [this](int32_t r, uint32_t v) { return NumberAt(r) < v; };
+  const RecordIndexArray& order = NumberIndex().by_number;
+  auto number_of = [this](int32_t r) { return NumberAt(r); };
   const size_t start = out->size();
   int combos = 1;
   for (int k = 0; k < enumerated; ++k) combos *= 10;
@@ -560,9 +627,9 @@ bool CPhoneBase::PatternFromIndex(const uint8_t pattern[7], std::vector<int32_t>
     // Numbers have 24 bits: those from 10,000,000 up fit by their low seven digits.
     for (uint32_t high = 0; high <= 10000000u; high += 10000000u) {
       uint32_t lo = high + prefix * width, hi = lo + width;
-      auto from = std::lower_bound(order.begin(), order.end(), lo, number_below);
-      auto to = std::lower_bound(from, order.end(), hi, number_below);
-      out->insert(out->end(), from, to);
+      size_t from = order.LowerBound(0, order.size(), lo, number_of);
+      size_t to = order.LowerBound(from, order.size(), hi, number_of);
+      for (size_t k = from; k < to; ++k) out->push_back(order[k]);
     }
   }
   SortDescending(out->begin() + start, out->end(), record_count_);

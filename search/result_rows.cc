@@ -111,65 +111,77 @@ const std::vector<uint32_t>& RowSorter::Ranks(int column) {
   return ranks;
 }
 
+// The rows are ordered by a stable counting sort on a key computed from the
+// row's record: names by their rank, numbers by value in two passes of 12
+// bits. Keys are computed again in each pass rather than stored, so a sort
+// needs no memory beyond its output (and one more array for numbers).
+template <typename Source>
+void RowSorter::SortFrom(int column, bool reverse_order, Source source, size_t n,
+                         std::vector<int32_t>* out) {
+  const int count = base_.RecordCount();
+  // Column 0 sorts numbers descending and the name columns ascending;
+  // reverse_order turns both round.
+  const bool descending = (column == 0) != reverse_order;
+  out->resize(n);
+  if (column == 0) {
+    auto key = [&](int32_t r) {
+      uint32_t number = r >= 0 && r < count ? base_.NumberAt(r) : 0;
+      return descending ? 0xFFFFFF - number : number;
+    };
+    std::vector<int32_t> low(n);
+    std::vector<uint32_t> start(4097);
+    for (size_t k = 0; k < n; ++k) ++start[(key(source(k)) & 0xFFF) + 1];
+    for (size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+    for (size_t k = 0; k < n; ++k) {
+      int32_t r = source(k);
+      low[start[key(r) & 0xFFF]++] = r;
+    }
+    std::fill(start.begin(), start.end(), 0);
+    for (int32_t r : low) ++start[(key(r) >> 12) + 1];
+    for (size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+    for (int32_t r : low) (*out)[start[key(r) >> 12]++] = r;
+    return;
+  }
+  const std::vector<uint32_t>& ranks = Ranks(column);
+  const uint32_t none = static_cast<uint32_t>(ranks.size() - 1);
+  const uint32_t sentinel = column == 1 ? kNoSurname : kNoName;
+  const uint32_t max_rank = *std::max_element(ranks.begin(), ranks.end());
+  auto key = [&](int32_t r) {
+    uint32_t field = none;
+    if (r >= 0 && r < count) {
+      field = column == 1 ? base_.SurnameAt(r) : column == 2 ? base_.FirstNameAt(r) : base_.PatronymicAt(r);
+      if (field > sentinel || field >= none) field = none;
+    }
+    return descending ? max_rank - ranks[field] : ranks[field];
+  };
+  std::vector<uint32_t> start(size_t(max_rank) + 2, 0);
+  for (size_t k = 0; k < n; ++k) ++start[key(source(k)) + 1];
+  for (size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+  for (size_t k = 0; k < n; ++k) {
+    int32_t r = source(k);
+    (*out)[start[key(r)]++] = r;
+  }
+}
+
+void RowSorter::Sort(int column, bool reverse_order, const std::vector<int32_t>& source,
+                     bool backwards, std::vector<int32_t>* out) {
+  const size_t n = source.size();
+  if (column < 0 || column >= kColumnCount) {
+    out->assign(source.begin(), source.end());
+    if (backwards) std::reverse(out->begin(), out->end());
+    return;
+  }
+  if (backwards) {
+    SortFrom(column, reverse_order, [&](size_t k) { return source[n - 1 - k]; }, n, out);
+  } else {
+    SortFrom(column, reverse_order, [&](size_t k) { return source[k]; }, n, out);
+  }
+}
+
 void RowSorter::Sort(int column, bool reverse_order, std::vector<int32_t>* rows) {
   if (column < 0 || column >= kColumnCount || rows->size() < 2) return;
-  const size_t n = rows->size();
-  const int count = base_.RecordCount();
-  // One key per row, computed once. Column 0 sorts numbers descending and the
-  // name columns ascending; reverse_order turns both round.
-  std::vector<uint32_t> keys(n);
-  uint32_t max_key = 0;
-  if (column == 0) {
-    for (size_t k = 0; k < n; ++k) {
-      int32_t r = (*rows)[k];
-      keys[k] = r >= 0 && r < count ? base_.NumberAt(r) : 0;
-    }
-    max_key = 0xFFFFFF;
-  } else {
-    const std::vector<uint32_t>& ranks = Ranks(column);
-    const uint32_t none = static_cast<uint32_t>(ranks.size() - 1);
-    const uint32_t sentinel = column == 1 ? kNoSurname : kNoName;
-    for (size_t k = 0; k < n; ++k) {
-      int32_t r = (*rows)[k];
-      uint32_t field = none;
-      if (r >= 0 && r < count) {
-        field = column == 1 ? base_.SurnameAt(r) : column == 2 ? base_.FirstNameAt(r)
-                                                               : base_.PatronymicAt(r);
-        if (field > sentinel || field >= none) field = none;
-      }
-      keys[k] = ranks[field];
-    }
-    max_key = *std::max_element(ranks.begin(), ranks.end());
-  }
-  bool descending = (column == 0) != reverse_order;
-  if (descending)
-    for (uint32_t& key : keys) key = max_key - key;
-
-  // Stable counting sort: in one pass for small key ranges, else by the low
-  // and then the high 12 bits.
-  std::vector<int32_t> out(n);
-  if (max_key < (1u << 22)) {
-    std::vector<uint32_t> start(size_t(max_key) + 2, 0);
-    for (uint32_t key : keys) ++start[key + 1];
-    for (size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
-    for (size_t k = 0; k < n; ++k) out[start[keys[k]]++] = (*rows)[k];
-  } else {
-    std::vector<uint32_t> keys2(n);
-    std::vector<int32_t> rows2(n);
-    std::vector<uint32_t> start(4097);
-    for (uint32_t key : keys) ++start[(key & 0xFFF) + 1];
-    for (size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
-    for (size_t k = 0; k < n; ++k) {
-      uint32_t at = start[keys[k] & 0xFFF]++;
-      keys2[at] = keys[k];
-      rows2[at] = (*rows)[k];
-    }
-    keys = std::vector<uint32_t>();
-    std::fill(start.begin(), start.end(), 0);
-    for (uint32_t key : keys2) ++start[((key >> 12) & 0xFFF) + 1];
-    for (size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
-    for (size_t k = 0; k < n; ++k) out[start[(keys2[k] >> 12) & 0xFFF]++] = rows2[k];
-  }
+  std::vector<int32_t> out;
+  Sort(column, reverse_order, *rows, false, &out);
   rows->swap(out);
 }
 

@@ -36,9 +36,16 @@ class RowSorter {
 
   // Reorders rows (record indices) by column.
   void Sort(int column, bool reverse_order, std::vector<int32_t>* rows);
+  // Puts into *out the rows of source, read back to front when backwards is
+  // set, ordered by column: a list showing a search's results back to front
+  // sorts without a copy of them.
+  void Sort(int column, bool reverse_order, const std::vector<int32_t>& source, bool backwards,
+            std::vector<int32_t>* out);
 
  private:
   const std::vector<uint32_t>& Ranks(int column);
+  template <typename Source>
+  void SortFrom(int column, bool reverse_order, Source source, size_t n, std::vector<int32_t>* out);
 
   const CPhoneBase& base_;
   std::vector<uint32_t> ranks_[kColumnCount];  // per name array: rank of each name, 0 for empty

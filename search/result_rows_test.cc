@@ -72,6 +72,19 @@ TEST_F(RowsTest, SortOrders) {
   EXPECT_EQ(Sorted(3, true, rows), (std::vector<int32_t>{0, 2, 3, 4, 5, 6, 1}));
 }
 
+TEST_F(RowsTest, SortingResultsReadBackToFrontEqualsSortingTheShownRows) {
+  const std::vector<int32_t> results = {6, 4, 3, 1, 0, 5, 2};  // as a search found them
+  const std::vector<int32_t> shown(results.rbegin(), results.rend());
+  for (int column = 0; column < kColumnCount; ++column) {
+    for (bool reverse : {false, true}) {
+      RowSorter sorter(base_);
+      std::vector<int32_t> out;
+      sorter.Sort(column, reverse, results, /*backwards=*/true, &out);
+      EXPECT_EQ(out, Sorted(column, reverse, shown)) << column << reverse;
+    }
+  }
+}
+
 TEST_F(RowsTest, SortKeepsDuplicateRowsAndSurvivesLargeInputs) {
   std::vector<int32_t> rows;
   for (int i = 0; i < 100000; ++i) rows.push_back(i % 7);
