@@ -1,0 +1,29 @@
+// The program's pictures, drawn in code: the icon, the header's sort arrows
+// and the About picture.
+#ifndef ABONIX_RES_PICTURES_H_
+#define ABONIX_RES_PICTURES_H_
+
+#include <QIcon>
+#include <QImage>
+#include <QPalette>
+#include <QPixmap>
+
+namespace abonix {
+
+// The application icon, a 32 × 32 and a 16 × 16 image.
+QIcon AppIcon();
+
+// The header's sort arrows, 14 × 14: the outline of a triangle 8 pixels wide
+// and 7 tall, 3 pixels from the left and 4 from the top, its left-hand edges
+// in the palette's shadow colour and its right-hand edges white, on the
+// button face (transparent here, so the header's own face shows through).
+// The down arrow's flat top edge is shadow, the up arrow's flat bottom edge
+// white.
+QImage SortArrowImage(bool up, const QPalette& palette);
+
+// The About picture, 350 × 110.
+QPixmap AboutPicture();
+
+}  // namespace abonix
+
+#endif  // ABONIX_RES_PICTURES_H_

@@ -1,0 +1,419 @@
+// The main window's start-up, its failures, the input modes, Escape and
+// Enter, and the window's own menu.
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "app/about_dlg.h"
+#include "app/phone_book_dlg.h"
+#include "directory/phone_base.h"
+#include "tests/gui/gui_fixture.h"
+#include "ui/auto_combo.h"
+#include "ui/menus.h"
+#include "ui/qt_text.h"
+#include "ui/sort_list.h"
+
+using namespace abonix;
+
+namespace {
+
+const QString kIdleTitle = QStringLiteral("Zvon (10 записей) - справочник мобильных телефонов");
+
+// Closes the modal window that comes up next, reporting what it was.
+void CloseNextModal(QString* class_name) {
+  QTimer::singleShot(0, [class_name] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr) return;
+    *class_name = QString::fromLatin1(modal->metaObject()->className());
+    modal->close();
+  });
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void startsWithBaseTitleAndTemplateState();
+  void loadFailuresShowTheirMessageAndWriteNothing_data();
+  void loadFailuresShowTheirMessageAndWriteNothing();
+  void directoryFileNameMatchesRegardlessOfCase();
+  void qtPresenterCaptionsEveryBoxAbonix_data();
+  void qtPresenterCaptionsEveryBoxAbonix();
+  void focusSwitchesModesWithoutClearingFields();
+  void firstFocusLoadsFirstNamesOnce();
+  void escapeClearsTheFocusedField_data();
+  void escapeClearsTheFocusedField();
+  void escapeInAnOpenListClearsTheFieldAndKeepsTheList();
+  void enterSearchesAndNeverCloses_data();
+  void enterSearchesAndNeverCloses();
+  void freeAreaMenuOffersAboutWithItsPrompt();
+  void rightClickOnAControlOpensNoWindowMenu();
+  void helpKeyOpensAbout();
+};
+
+void MainWindowTest::startsWithBaseTitleAndTemplateState() {
+  WindowFixture f;
+  QVERIFY(f.initialised);
+  CPhoneBookDlg& w = *f.window;
+  QCOMPARE(w.windowTitle(), kIdleTitle);
+  QCOMPARE(FromCp1251(w.BaseTitle()), QStringLiteral("Zvon (10 записей)"));
+  QCOMPARE(w.SearchModeBox()->count(), 4);
+  const QStringList modes = {QStringLiteral("точный"), QStringLiteral("часть фамилии"),
+                             QStringLiteral("начало фамилии"), QStringLiteral("конец фамилии")};
+  for (int i = 0; i < 4; ++i) QCOMPARE(w.SearchModeBox()->itemText(i), modes[i]);
+  QCOMPARE(w.SearchModeBox()->currentIndex(), 0);
+  QCOMPARE(w.PhoneBox()->maxLength(), 7);
+  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.PhoneBox()));
+  QVERIFY(!w.OwnerMode());
+  QVERIFY(w.PhoneGroup()->isEnabled());
+  QVERIFY(!w.OwnerGroup()->isEnabled());
+  QVERIFY(!w.windowIcon().isNull());
+  QCOMPARE(w.List()->HeaderItemCount(), 4);
+  QCOMPARE(w.List()->ItemCount(), 0);
+  QCOMPARE(w.SurnameLetter(), '\0');
+  QCOMPARE(w.CurrentItem(), -1);
+}
+
+void MainWindowTest::loadFailuresShowTheirMessageAndWriteNothing_data() {
+  QTest::addColumn<QByteArray>("bytes");  // empty: no file at all
+  QTest::addColumn<QString>("message");
+  QTest::addColumn<int>("icon");
+  QTest::newRow("missing") << QByteArray() << "Can't load database file"
+                           << int(MessageIcon::kExclamation);
+  QTest::newRow("three bytes") << QByteArray("Zvo") << "Wrong format of database file"
+                               << int(MessageIcon::kStop);
+  QTest::newRow("wrong magic") << QByteArray("Zvan\x04\0\0", 7) << "Wrong format of database file"
+                               << int(MessageIcon::kStop);
+  QTest::newRow("version 3") << QByteArray("Zvon\x03", 5)
+                             << "Old version of database file\nuse convertor first!"
+                             << int(MessageIcon::kStop);
+  QTest::newRow("version 5") << QByteArray("Zvon\x05", 5) << "Wrong version of database file"
+                             << int(MessageIcon::kStop);
+  QTest::newRow("magic only") << QByteArray("Zvon") << "Wrong version of database file"
+                              << int(MessageIcon::kStop);
+}
+
+void MainWindowTest::loadFailuresShowTheirMessageAndWriteNothing() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(QString, message);
+  QFETCH(int, icon);
+  QTemporaryDir folder;
+  if (!bytes.isEmpty()) {
+    QVERIFY(WriteBytes(folder.filePath("users.Zvon"), bytes.toStdString()));
+  }
+  SettingsScope settings;
+  ScriptedPresenter presenter;
+  CPhoneBookDlg window;
+  window.SetDirectoryFolder(folder.path());
+
+  QVERIFY(!window.OnInitDialog());
+  QCOMPARE(int(presenter.shown.size()), 1);
+  QCOMPARE(presenter.shown[0].text, message);
+  QCOMPARE(int(presenter.shown[0].icon), icon);
+  QCOMPARE(int(presenter.shown[0].buttons), int(MessageButtons::kOk));
+  QVERIFY(window.LoadFailed());
+  QCOMPARE(FromCp1251(window.BaseTitle()), QStringLiteral("Zvon (0 записей)"));
+
+  // The window ends without running and stores no placement.
+  QCOMPARE(window.DoModal(), int(QDialog::Rejected));
+  QVERIFY(!window.isVisible());
+  QVERIFY(!settings.HasStoredPlacement());
+}
+
+void MainWindowTest::directoryFileNameMatchesRegardlessOfCase() {
+  QTemporaryDir folder;
+  QVERIFY(WriteBytes(folder.filePath("USERS.zvon"), SampleBytes()));
+  QCOMPARE(CPhoneBookDlg::DirectoryFilePath(folder.path()), folder.filePath("USERS.zvon"));
+  // The exact name wins over another spelling.
+  QVERIFY(WriteBytes(folder.filePath("users.Zvon"), SampleBytes()));
+  QCOMPARE(CPhoneBookDlg::DirectoryFilePath(folder.path()), folder.filePath("users.Zvon"));
+
+  QTemporaryDir other;
+  QVERIFY(WriteBytes(other.filePath("Users.ZVON"), SampleBytes()));
+  SettingsScope settings;
+  ScriptedPresenter presenter;
+  CPhoneBookDlg window;
+  window.SetDirectoryFolder(other.path());
+  QVERIFY(window.OnInitDialog());
+  QCOMPARE(window.Directory().RecordCount(), 10);
+  QVERIFY(presenter.shown.empty());
+}
+
+void MainWindowTest::qtPresenterCaptionsEveryBoxAbonix_data() {
+  QTest::addColumn<int>("icon");
+  QTest::addColumn<int>("buttons");
+  QTest::addColumn<int>("qtIcon");
+  QTest::addColumn<int>("qtButtons");
+  QTest::newRow("exclamation") << int(MessageIcon::kExclamation) << int(MessageButtons::kOk)
+                               << int(QMessageBox::Warning) << int(QMessageBox::Ok);
+  QTest::newRow("stop") << int(MessageIcon::kStop) << int(MessageButtons::kOk)
+                        << int(QMessageBox::Critical) << int(QMessageBox::Ok);
+  QTest::newRow("question") << int(MessageIcon::kQuestion) << int(MessageButtons::kYesNo)
+                            << int(QMessageBox::Question)
+                            << int(QMessageBox::Yes | QMessageBox::No);
+}
+
+void MainWindowTest::qtPresenterCaptionsEveryBoxAbonix() {
+  QFETCH(int, icon);
+  QFETCH(int, buttons);
+  QFETCH(int, qtIcon);
+  QFETCH(int, qtButtons);
+  SetPresenter(nullptr);
+  QString caption, text;
+  int seen_icon = -1, seen_buttons = -1;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    caption = box->windowTitle();
+    text = box->text();
+    seen_icon = box->icon();
+    seen_buttons = int(box->standardButtons());
+    box->button(box->standardButtons() & QMessageBox::Yes ? QMessageBox::Yes : QMessageBox::Ok)
+        ->click();
+  });
+  const QString message =
+      QStringLiteral("Old version of database file\nuse <b>convertor</b> first!");
+  const MessageAnswer answer =
+      CurrentPresenter().ShowMessage(nullptr, message, MessageIcon(icon), MessageButtons(buttons));
+  QCOMPARE(caption, QStringLiteral("Abonix"));
+  QCOMPARE(text, message);
+  QCOMPARE(seen_icon, qtIcon);
+  QCOMPARE(seen_buttons, qtButtons);
+  QCOMPARE(int(answer),
+           int(buttons == int(MessageButtons::kYesNo) ? MessageAnswer::kYes : MessageAnswer::kOk));
+}
+
+void MainWindowTest::focusSwitchesModesWithoutClearingFields() {
+  WindowFixture f;
+  CPhoneBookDlg& w = *f.window;
+  TypeText(w.PhoneBox(), "1234567");
+  w.SurnameBox()->SetText(QStringLiteral("иванов"));
+
+  QTest::keyClick(w.PhoneBox(), Qt::Key_Tab);  // into the surname box
+  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.SurnameBox()));
+  QVERIFY(w.OwnerMode());
+  QVERIFY(w.PhoneBox()->isReadOnly());
+  QCOMPARE(w.PhoneBox()->text(), QStringLiteral("1234567"));
+  QVERIFY(!w.PhoneGroup()->isEnabled());
+  QVERIFY(w.OwnerGroup()->isEnabled());
+  QVERIFY(w.PhoneBox()->isEnabled());  // greying a frame leaves its field usable
+
+  // The search-mode box, the button and the list change nothing.
+  for (QWidget* other :
+       std::initializer_list<QWidget*>{w.SearchModeBox(), w.SearchButton(), w.List()}) {
+    other->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), other);
+    QVERIFY(w.OwnerMode());
+  }
+
+  QTest::mouseClick(w.PhoneBox(), Qt::LeftButton);  // read-only, and still returns to phone mode
+  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.PhoneBox()));
+  QVERIFY(!w.OwnerMode());
+  QVERIFY(!w.PhoneBox()->isReadOnly());
+  QVERIFY(w.PhoneGroup()->isEnabled());
+  QVERIFY(!w.OwnerGroup()->isEnabled());
+  QCOMPARE(w.SurnameBox()->Text(), QStringLiteral("иванов"));
+
+  for (CAutoCombo* box : {w.FirstNameBox(), w.PatronymicBox()}) {
+    w.PhoneBox()->setFocus(Qt::TabFocusReason);
+    QVERIFY(!w.OwnerMode());
+    box->setFocus(Qt::TabFocusReason);
+    QVERIFY(w.OwnerMode());
+  }
+}
+
+void MainWindowTest::firstFocusLoadsFirstNamesOnce() {
+  WindowFixture f;
+  CPhoneBookDlg& w = *f.window;
+  QCOMPARE(w.FirstNameBox()->count(), 0);
+  QCOMPARE(w.PatronymicBox()->count(), 0);
+  QCOMPARE(w.SurnameBox()->count(), 0);
+
+  w.FirstNameBox()->setFocus(Qt::TabFocusReason);
+  QCOMPARE(w.FirstNameBox()->count(), 4);
+  QCOMPARE(w.PatronymicBox()->count(), 0);
+  QCOMPARE(w.SurnameBox()->count(), 0);  // the surname box loads by letter, not on focus
+  // Sorted, each entry carrying its array index.
+  QCOMPARE(w.FirstNameBox()->itemText(0), QStringLiteral("анна"));
+  QCOMPARE(w.FirstNameBox()->itemData(0).toInt(), 3);
+  QCOMPARE(w.FirstNameBox()->itemText(3), QStringLiteral("петр"));
+  QCOMPARE(w.FirstNameBox()->itemData(3).toInt(), 1);
+
+  // A later focus does not load again: the selection made meanwhile survives.
+  w.FirstNameBox()->setCurrentIndex(2);
+  w.PhoneBox()->setFocus(Qt::TabFocusReason);
+  w.FirstNameBox()->setFocus(Qt::TabFocusReason);
+  QCOMPARE(w.FirstNameBox()->currentIndex(), 2);
+
+  w.SurnameBox()->setFocus(Qt::TabFocusReason);
+  QCOMPARE(w.SurnameBox()->count(), 0);
+  w.PatronymicBox()->setFocus(Qt::TabFocusReason);
+  QCOMPARE(w.PatronymicBox()->count(), 4);
+}
+
+void MainWindowTest::escapeClearsTheFocusedField_data() {
+  QTest::addColumn<QString>("focus");  // object name of the focused control
+  QTest::addColumn<bool>("shift");
+  QTest::addColumn<QString>("cleared");  // letters: p phone, s surname, f first, o patronymic
+  QTest::newRow("phone") << "phoneBox" << false << "p";
+  QTest::newRow("surname") << "surnameBox" << false << "s";
+  QTest::newRow("first name") << "firstNameBox" << false << "f";
+  QTest::newRow("patronymic") << "patronymicBox" << false << "o";
+  QTest::newRow("search mode") << "searchModeBox" << false << "";
+  QTest::newRow("button") << "searchButton" << false << "";
+  QTest::newRow("list") << "resultsList" << false << "";
+  QTest::newRow("shift in phone") << "phoneBox" << true << "sfo";
+  QTest::newRow("shift on button") << "searchButton" << true << "sfo";
+  QTest::newRow("shift in surname") << "surnameBox" << true << "sfo";
+}
+
+void MainWindowTest::escapeClearsTheFocusedField() {
+  QFETCH(QString, focus);
+  QFETCH(bool, shift);
+  QFETCH(QString, cleared);
+  WindowFixture f;
+  CPhoneBookDlg& w = *f.window;
+  w.PhoneBox()->setText(QStringLiteral("1234567"));
+  w.SurnameBox()->SetText(QStringLiteral("иванов"));
+  w.FirstNameBox()->setFocus(Qt::TabFocusReason);  // loads the first names
+  w.FirstNameBox()->setCurrentIndex(1);            // "иван"
+  w.PatronymicBox()->SetText(QStringLiteral("иванович"));
+  QWidget* target = w.findChild<QWidget*>(focus);
+  QVERIFY(target);
+  target->setFocus(Qt::TabFocusReason);
+  QCOMPARE(QApplication::focusWidget(), target);
+
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape,
+                  shift ? Qt::ShiftModifier : Qt::NoModifier);
+
+  QVERIFY(w.isVisible());
+  QCOMPARE(w.result(), 0);
+  QCOMPARE(w.PhoneBox()->text().isEmpty(), cleared.contains('p'));
+  QCOMPARE(w.SurnameBox()->Text().isEmpty(), cleared.contains('s'));
+  QCOMPARE(w.FirstNameBox()->Text().isEmpty(), cleared.contains('f'));
+  QCOMPARE(w.PatronymicBox()->Text().isEmpty(), cleared.contains('o'));
+  // Clearing a text keeps the list and the selection.
+  QCOMPARE(w.FirstNameBox()->count(), 4);
+  QCOMPARE(w.FirstNameBox()->currentIndex(), 1);
+  QCOMPARE(w.SearchButton()->text(), QStringLiteral("Искать"));
+  QCOMPARE(w.SearchModeBox()->currentIndex(), 0);
+}
+
+void MainWindowTest::escapeInAnOpenListClearsTheFieldAndKeepsTheList() {
+  WindowFixture f;
+  CPhoneBookDlg& w = *f.window;
+  CAutoCombo* box = w.FirstNameBox();
+  box->setFocus(Qt::TabFocusReason);
+  box->SetText(QStringLiteral("ив"));
+  box->showPopup();
+  QTRY_VERIFY(box->view()->isVisible());
+  QTest::keyClick(box->view(), Qt::Key_Escape);
+  QCOMPARE(box->Text(), QString());
+  QVERIFY(box->view()->isVisible());  // the list does not get the key
+  QVERIFY(w.isVisible());
+  // Its own Enter still takes the highlighted entry, without searching.
+  box->view()->setCurrentIndex(box->view()->model()->index(1, 0));
+  QTest::keyClick(box->view(), Qt::Key_Return);
+  QTRY_VERIFY(!box->view()->isVisible());
+  QCOMPARE(box->currentIndex(), 1);
+  QCOMPARE(box->Text(), QStringLiteral("иван"));
+  QCOMPARE(w.windowTitle(), kIdleTitle);
+}
+
+void MainWindowTest::enterSearchesAndNeverCloses_data() {
+  QTest::addColumn<QString>("focus");
+  QTest::addColumn<int>("key");
+  QTest::addColumn<int>("modifiers");
+  QTest::newRow("return in phone") << "phoneBox" << int(Qt::Key_Return) << int(Qt::NoModifier);
+  QTest::newRow("keypad enter in phone")
+      << "phoneBox" << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+  QTest::newRow("return on button") << "searchButton" << int(Qt::Key_Return) << int(Qt::NoModifier);
+  QTest::newRow("return in mode box")
+      << "searchModeBox" << int(Qt::Key_Return) << int(Qt::NoModifier);
+  QTest::newRow("return in list") << "resultsList" << int(Qt::Key_Return) << int(Qt::NoModifier);
+}
+
+void MainWindowTest::enterSearchesAndNeverCloses() {
+  QFETCH(QString, focus);
+  QFETCH(int, key);
+  QFETCH(int, modifiers);
+  WindowFixture f;
+  CPhoneBookDlg& w = *f.window;
+  TypeText(w.PhoneBox(), "9999999");
+  QWidget* target = w.findChild<QWidget*>(focus);
+  target->setFocus(Qt::TabFocusReason);
+
+  QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+  QVERIFY(w.isVisible());
+  QCOMPARE(w.result(), 0);
+  QCOMPARE(w.List()->ItemCount(), 1);
+  QCOMPARE(w.List()->ItemData(0), 9);
+  QVERIFY(w.windowTitle().startsWith(QStringLiteral("Zvon (10 записей): найдено 1 (")));
+}
+
+void MainWindowTest::freeAreaMenuOffersAboutWithItsPrompt() {
+  WindowFixture f;
+  CPhoneBookDlg& w = *f.window;
+  QStringList texts;
+  QString prompt, after_close, opened;
+  connect(w.window(), &QWidget::windowTitleChanged, [&](const QString& t) { texts << t; });
+  connect(f.window.get(), &CPhoneBookDlg::MenuAboutToOpen, [&](QMenu* menu) {
+    QTimer::singleShot(0, menu, [&, menu] {
+      QStringList items;
+      for (QAction* a : menu->actions()) items << a->text();
+      texts << items.join('|');
+      QAction* about = FindCommand(menu, 16);
+      QVERIFY(about);
+      menu->setActiveAction(about);
+      prompt = w.windowTitle();
+      CloseNextModal(&opened);
+      QTest::keyClick(menu, Qt::Key_Return);
+    });
+  });
+  // A point of the window outside every control: the gap under the phone group.
+  const QPoint free_point(w.width() - 3, 3);
+  QVERIFY(w.childAt(free_point) == nullptr || qobject_cast<QGroupBox*>(w.childAt(free_point)));
+  QContextMenuEvent event(QContextMenuEvent::Mouse, free_point, w.mapToGlobal(free_point));
+  QApplication::sendEvent(&w, &event);
+
+  QVERIFY(texts.contains(QStringLiteral("&О программе...")));
+  QCOMPARE(prompt, QStringLiteral("Zvon (10 записей) - информация о программе"));
+  QCOMPARE(opened, QStringLiteral("abonix::CAboutDlg"));
+  QCOMPARE(w.windowTitle(), kIdleTitle);  // the closing menu restores the idle title
+}
+
+void MainWindowTest::rightClickOnAControlOpensNoWindowMenu() {
+  WindowFixture f;
+  CPhoneBookDlg& w = *f.window;
+  int menus = 0;
+  connect(f.window.get(), &CPhoneBookDlg::MenuAboutToOpen, [&](QMenu* menu) {
+    ++menus;
+    QTimer::singleShot(0, menu, &QMenu::close);
+  });
+  const QPoint on_button = w.SearchButton()->geometry().center();
+  QContextMenuEvent event(QContextMenuEvent::Mouse, w.SearchButton()->rect().center(),
+                          w.mapToGlobal(on_button));
+  QApplication::sendEvent(w.SearchButton(), &event);
+  QCOMPARE(menus, 0);
+}
+
+void MainWindowTest::helpKeyOpensAbout() {
+  WindowFixture f;
+  QString opened;
+  CloseNextModal(&opened);
+  QTest::keyClick(f.window->PhoneBox(), Qt::Key_F1);
+  QCOMPARE(opened, QStringLiteral("abonix::CAboutDlg"));
+  QVERIFY(f.window->isVisible());
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

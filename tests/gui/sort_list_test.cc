@@ -1,0 +1,241 @@
+// The results list: its model, the header arrows, the orders of the sort and
+// the columns that keep their indices when dragged.
+#include "ui/sort_list.h"
+
+#include <QAbstractItemModelTester>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
+
+#include "app/phone_book_dlg.h"
+#include "directory/phone_base.h"
+#include "res/pictures.h"
+#include "tests/gui/gui_fixture.h"
+
+using namespace abonix;
+
+namespace {
+
+std::vector<int> ListRecords(const CSortList& list) {
+  std::vector<int> records;
+  for (int row = 0; row < list.ItemCount(); ++row) records.push_back(list.ItemData(row));
+  return records;
+}
+
+void SearchEverything(CPhoneBookDlg& w) {
+  w.PhoneBox()->setFocus(Qt::TabFocusReason);
+  w.PhoneBox()->setText(QStringLiteral("???????"));
+  QTest::keyClick(w.PhoneBox(), Qt::Key_Return);
+}
+
+// A click on the header section that shows a column (logical index).
+void ClickHeader(CSortList* list, int column) {
+  QHeaderView* header = list->horizontalHeader();
+  const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+}
+
+const QStringList kColumnNames = {QStringLiteral("№"), QStringLiteral("Фамилия"),
+                                  QStringLiteral("Имя"), QStringLiteral("Отчество")};
+
+}  // namespace
+
+class SortListTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void modelPassesTheTester();
+  void cellsShowNumbersAndCapitalisedNames();
+  void headerClicksSortAndMarkOneColumn_data();
+  void headerClicksSortAndMarkOneColumn();
+  void newSearchRemovesTheArrowAndRestartsTheOrder();
+  void clickOnAnEmptyListDoesNothing();
+  void draggedHeadersKeepColumnIndices();
+  void arrowImagesAreTheDescribedTriangles();
+  void arrowIsDrawnRightOfTheHeaderText();
+  void restingMouseSelectsTheRowUnderIt();
+};
+
+void SortListTest::modelPassesTheTester() {
+  CPhoneBase base;
+  const std::string bytes = SampleBytes();
+  QVERIFY(base.LoadFromMemory(bytes.data(), bytes.size()).ok());
+  ResultsModel model;
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+  model.SetDirectory(&base);
+  model.SetRows({9, 0, 5});
+  model.SetRows({});
+  model.SetRows({4, 4, 1});
+  QCOMPARE(model.rowCount(), 3);
+  QCOMPARE(model.columnCount(), 4);
+  QCOMPARE(model.data(model.index(2, 0), Qt::UserRole).toInt(), 1);
+  QVERIFY(!model.data(model.index(0, 0), Qt::DecorationRole).isValid());
+  for (int c = 0; c < 4; ++c)
+    QCOMPARE(model.headerData(c, Qt::Horizontal).toString(), kColumnNames[c]);
+}
+
+void SortListTest::cellsShowNumbersAndCapitalisedNames() {
+  WindowFixture f;
+  SearchEverything(*f.window);
+  const CSortList& list = *f.window->List();
+  auto row = [&](int r) {
+    QStringList cells;
+    for (int c = 0; c < 4; ++c) cells << list.Model()->index(r, c).data().toString();
+    return cells;
+  };
+  QCOMPARE(row(0), (QStringList{"1234567", "Иванов", "Иван", "Иванович"}));
+  QCOMPARE(row(4), (QStringList{"5555555", "Smith", "Иван", ""}));       // no patronymic
+  QCOMPARE(row(5), (QStringList{"6666666", "ёлкин", "", "Сергеевич"}));  // ё stays small
+}
+
+void SortListTest::headerClicksSortAndMarkOneColumn_data() {
+  QTest::addColumn<QList<int>>("clicks");
+  QTest::addColumn<std::vector<int>>("records");
+  QTest::addColumn<int>("arrowColumn");
+  QTest::addColumn<bool>("down");
+  // Latin first, then ё, then the Cyrillic capitals; equal texts keep their order.
+  QTest::newRow("surname: ascending under an up arrow")
+      << QList<int>{1} << std::vector<int>{4, 5, 6, 0, 3, 7, 2, 9, 1, 8} << 1 << false;
+  QTest::newRow("surname then number: numbers ascending under a down arrow")
+      << QList<int>{1, 0} << std::vector<int>{0, 3, 7, 1, 8, 2, 4, 5, 6, 9} << 0 << true;
+  QTest::newRow("number first: descending under an up arrow")
+      << QList<int>{0} << std::vector<int>{9, 6, 5, 4, 2, 1, 8, 7, 3, 0} << 0 << false;
+  QTest::newRow("surname then first name: first names descending")
+      << QList<int>{1, 2} << std::vector<int>{9, 1, 8, 2, 4, 0, 3, 7, 6, 5} << 2 << true;
+  // Ивановна after Иванович: н (0xED) above и (0xE8).
+  QTest::newRow("patronymic twice: descending, empty last")
+      << QList<int>{3, 3} << std::vector<int>{5, 1, 8, 2, 6, 0, 3, 7, 9, 4} << 3 << true;
+}
+
+void SortListTest::headerClicksSortAndMarkOneColumn() {
+  QFETCH(QList<int>, clicks);
+  QFETCH(std::vector<int>, records);
+  QFETCH(int, arrowColumn);
+  QFETCH(bool, down);
+  WindowFixture f;
+  SearchEverything(*f.window);
+  CSortList* list = f.window->List();
+  for (int column : clicks) ClickHeader(list, column);
+  QCOMPARE(ListRecords(*list), records);
+  QCOMPARE(list->Header()->ArrowSection(), arrowColumn);
+  QVERIFY(list->Header()->Arrow() == (down ? list->DownArrow() : list->UpArrow()));
+  QCOMPARE(list->ReverseOrder(), down);
+  QVERIFY(QApplication::overrideCursor() == nullptr);
+  // The results keep the order found whatever the list shows.
+  QCOMPARE(f.window->SearchResults(), (std::vector<int32_t>{9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
+}
+
+void SortListTest::newSearchRemovesTheArrowAndRestartsTheOrder() {
+  WindowFixture f;
+  CSortList* list = f.window->List();
+  SearchEverything(*f.window);
+  ClickHeader(list, 1);
+  ClickHeader(list, 1);  // now descending, ReverseOrder true
+  SearchEverything(*f.window);
+  QCOMPARE(list->Header()->ArrowSection(), -1);
+  QVERIFY(list->ReverseOrder());
+  QCOMPARE(ListRecords(*list), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+  ClickHeader(list, 1);
+  QCOMPARE(ListRecords(*list), (std::vector<int>{4, 5, 6, 0, 3, 7, 2, 9, 1, 8}));
+  QCOMPARE(list->Header()->ArrowSection(), 1);
+}
+
+void SortListTest::clickOnAnEmptyListDoesNothing() {
+  WindowFixture f;
+  CSortList* list = f.window->List();
+  ClickHeader(list, 1);
+  QCOMPARE(list->Header()->ArrowSection(), -1);
+  QVERIFY(list->ReverseOrder());
+}
+
+void SortListTest::draggedHeadersKeepColumnIndices() {
+  WindowFixture f;
+  CSortList* list = f.window->List();
+  SearchEverything(*f.window);
+  QHeaderView* header = list->horizontalHeader();
+  QVERIFY(header->sectionsMovable());
+  header->moveSection(header->visualIndex(1), 0);  // "Фамилия" first
+  QCOMPARE(header->logicalIndexAt(1), 1);
+  QCOMPARE(header->logicalIndex(0), 1);
+  QCOMPARE(list->ItemText(0, 0), std::string("1234567"));
+  QCOMPARE(list->ItemText(0, 1), Cp("Иванов"));
+  ClickHeader(list, 1);  // the surname header, wherever it stands
+  QCOMPARE(ListRecords(*list), (std::vector<int>{4, 5, 6, 0, 3, 7, 2, 9, 1, 8}));
+  // A new search keeps the user's order of the headers.
+  SearchEverything(*f.window);
+  QCOMPARE(header->logicalIndex(0), 1);
+  QCOMPARE(list->HeaderItemCount(), 4);
+}
+
+void SortListTest::arrowImagesAreTheDescribedTriangles() {
+  QPalette palette;
+  const QRgb shadow = palette.color(QPalette::Dark).rgb();
+  const QRgb white = qRgb(255, 255, 255);
+  const QImage down = SortArrowImage(false, palette);
+  const QImage up = SortArrowImage(true, palette);
+  QCOMPARE(down.size(), QSize(14, 14));
+  QCOMPARE(up.size(), QSize(14, 14));
+  for (int x = 3; x <= 10; ++x) {
+    QCOMPARE(down.pixel(x, 4), shadow);  // the flat top edge
+    QCOMPARE(up.pixel(x, 10), white);    // the flat bottom edge
+  }
+  // The down arrow's tip is two pixels on row 10, left dark and right white.
+  QCOMPARE(down.pixel(6, 10), shadow);
+  QCOMPARE(down.pixel(7, 10), white);
+  QCOMPARE(up.pixel(6, 4), shadow);
+  QCOMPARE(up.pixel(7, 4), white);
+  // Slanted edges: left-hand dark, right-hand white, the inside left open.
+  QCOMPARE(down.pixel(4, 7), shadow);
+  QCOMPARE(down.pixel(9, 7), white);
+  QCOMPARE(qAlpha(down.pixel(6, 7)), 0);
+  // Nothing outside the 8 x 7 box.
+  for (int y = 0; y < 14; ++y) {
+    for (int x = 0; x < 14; ++x) {
+      if (x >= 3 && x <= 10 && y >= 4 && y <= 10) continue;
+      QCOMPARE(qAlpha(down.pixel(x, y)), 0);
+      QCOMPARE(qAlpha(up.pixel(x, y)), 0);
+    }
+  }
+}
+
+void SortListTest::arrowIsDrawnRightOfTheHeaderText() {
+  WindowFixture f;
+  CSortList* list = f.window->List();
+  SearchEverything(*f.window);
+  ClickHeader(list, 2);
+  SortHeader* header = list->Header();
+  const QRect arrow = header->ArrowRect(2);
+  QVERIFY(!arrow.isEmpty());
+  const int section_left = header->sectionViewportPosition(2);
+  QVERIFY(arrow.left() > section_left + header->fontMetrics().horizontalAdvance(kColumnNames[2]));
+  QVERIFY(arrow.right() < section_left + header->sectionSize(2));
+  QVERIFY(header->ArrowRect(1).isEmpty());
+  // The painted header carries the arrow's pixels where it says.
+  const QImage shot = header->grab().toImage();
+  const QImage& image = header->Arrow();
+  const qreal ratio = shot.devicePixelRatio();
+  int matching = 0, drawn = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (qAlpha(image.pixel(x, y)) == 0) continue;
+      ++drawn;
+      const QPoint at((arrow.left() + x) * ratio, (arrow.top() + y) * ratio);
+      if (shot.pixel(at) == image.pixel(x, y)) ++matching;
+    }
+  }
+  QVERIFY(drawn > 10);
+  QCOMPARE(matching, drawn);
+}
+
+void SortListTest::restingMouseSelectsTheRowUnderIt() {
+  WindowFixture f;
+  CSortList* list = f.window->List();
+  SearchEverything(*f.window);
+  const QRect row3 = list->visualRect(list->Model()->index(3, 1));
+  QTest::mouseMove(list->viewport(), row3.center());
+  QTRY_VERIFY(list->selectionModel()->isRowSelected(3, QModelIndex()));
+  QCOMPARE(list->selectionModel()->selectedRows().size(), 1);
+}
+
+QTEST_MAIN(SortListTest)
+#include "sort_list_test.moc"

@@ -1,0 +1,218 @@
+#include "ui/sort_list.h"
+
+#include <QContextMenuEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "directory/phone_base.h"
+#include "res/pictures.h"
+#include "search/result_rows.h"
+#include "ui/qt_text.h"
+#include "ui/wait_cursor.h"
+
+namespace abonix {
+
+// ---- ResultsModel ----
+
+ResultsModel::ResultsModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void ResultsModel::SetDirectory(const CPhoneBase* base) {
+  beginResetModel();
+  base_ = base;
+  rows_.clear();
+  endResetModel();
+}
+
+void ResultsModel::SetRows(std::vector<int32_t> rows) {
+  beginResetModel();
+  rows_ = std::move(rows);
+  endResetModel();
+}
+
+int ResultsModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : int(rows_.size());
+}
+
+int ResultsModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : kColumnCount;
+}
+
+QVariant ResultsModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= int(rows_.size()) || base_ == nullptr) return {};
+  const int record = rows_[size_t(index.row())];
+  switch (role) {
+    case Qt::DisplayRole:
+      return FromCp1251(CellText(*base_, record, index.column()));
+    case Qt::UserRole:
+      return record;
+    default:
+      return {};
+  }
+}
+
+QVariant ResultsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
+  switch (section) {
+    case 0:
+      return QStringLiteral("№");
+    case 1:
+      return QStringLiteral("Фамилия");
+    case 2:
+      return QStringLiteral("Имя");
+    case 3:
+      return QStringLiteral("Отчество");
+    default:
+      return {};
+  }
+}
+
+// ---- SortHeader ----
+
+SortHeader::SortHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+void SortHeader::SetArrow(int section, const QImage& arrow) {
+  arrow_section_ = arrow.isNull() ? -1 : section;
+  arrow_ = arrow_section_ < 0 ? QImage() : arrow;
+  viewport()->update();
+}
+
+QRect SortHeader::ArrowRectIn(const QRect& section_rect, int logical_index) const {
+  if (logical_index != arrow_section_ || arrow_.isNull()) return {};
+  const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+  const QString text =
+      model() ? model()->headerData(logical_index, orientation()).toString() : QString();
+  const int text_width = fontMetrics().horizontalAdvance(text);
+  const int x = section_rect.left() + margin + text_width + 2 * margin;
+  const int y = section_rect.top() + (section_rect.height() - arrow_.height()) / 2;
+  return QRect(QPoint(x, y), arrow_.size());
+}
+
+QRect SortHeader::ArrowRect(int section) const {
+  const int position = sectionViewportPosition(section);
+  if (position < 0 && section != arrow_section_) return {};
+  return ArrowRectIn(QRect(position, 0, sectionSize(section), height()), section);
+}
+
+void SortHeader::paintSection(QPainter* painter, const QRect& rect, int logical_index) const {
+  painter->save();
+  QHeaderView::paintSection(painter, rect, logical_index);
+  painter->restore();
+  const QRect arrow = ArrowRectIn(rect, logical_index);
+  if (arrow.isEmpty()) return;
+  painter->save();
+  painter->setClipRect(rect.adjusted(0, 0, -1, 0));
+  painter->drawImage(arrow.topLeft(), arrow_);
+  painter->restore();
+}
+
+// ---- CSortList ----
+
+CSortList::CSortList(QWidget* parent)
+    : QTableView(parent), model_(new ResultsModel(this)), header_(new SortHeader(this)) {
+  up_arrow_ = SortArrowImage(/*up=*/true, palette());
+  down_arrow_ = SortArrowImage(/*up=*/false, palette());
+
+  setHorizontalHeader(header_);
+  setModel(model_);
+  header_->setSectionsClickable(true);
+  header_->setSectionsMovable(true);  // cells keep their column indices
+  header_->setSortIndicatorShown(false);
+  header_->setHighlightSections(false);
+  header_->setStretchLastSection(false);
+  header_->setMinimumSectionSize(1);
+  header_->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  connect(header_, &QHeaderView::sectionClicked, this, &CSortList::OnColumnClick);
+
+  // Ten million rows stay light only with rows of one fixed height.
+  QHeaderView* rows = verticalHeader();
+  rows->setSectionResizeMode(QHeaderView::Fixed);
+  rows->setDefaultSectionSize(fontMetrics().height() + 4);
+  rows->hide();
+
+  setShowGrid(true);
+  setSelectionBehavior(QAbstractItemView::SelectRows);
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setWordWrap(false);
+  setCornerButtonEnabled(false);
+  setMouseTracking(true);  // the row under the resting mouse is selected
+
+  // The selection is shown only while the list has the focus.
+  QPalette colours = palette();
+  colours.setColor(QPalette::Inactive, QPalette::Highlight,
+                   colours.color(QPalette::Inactive, QPalette::Base));
+  colours.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                   colours.color(QPalette::Inactive, QPalette::Text));
+  setPalette(colours);
+}
+
+CSortList::~CSortList() = default;
+
+void CSortList::SetDirectory(const CPhoneBase* base) {
+  base_ = base;
+  sorter_ = base ? std::make_unique<RowSorter>(*base) : nullptr;
+  model_->SetDirectory(base);
+}
+
+void CSortList::ResetList() {
+  reverse_order_ = true;
+  header_->SetArrow(-1, QImage());
+  model_->SetRows({});
+}
+
+void CSortList::ShowRows(std::vector<int32_t> rows) { model_->SetRows(std::move(rows)); }
+
+void CSortList::OnColumnClick(int column) {
+  if (ItemCount() == 0 || !sorter_) return;
+  WaitCursor wait;
+  reverse_order_ = !reverse_order_;
+  header_->SetArrow(column, reverse_order_ ? down_arrow_ : up_arrow_);
+  model_->ReorderRows(
+      [&](std::vector<int32_t>* rows) { sorter_->Sort(column, reverse_order_, rows); });
+}
+
+int CSortList::ItemCount() const { return model_->rowCount(); }
+
+int CSortList::ItemData(int row) const {
+  const auto& rows = model_->Rows();
+  return row >= 0 && row < int(rows.size()) ? rows[size_t(row)] : -1;
+}
+
+std::string CSortList::ItemText(int row, int column) const {
+  const int record = ItemData(row);
+  if (record < 0 || base_ == nullptr || column < 0 || column >= kColumnCount) return {};
+  return CellText(*base_, record, column);
+}
+
+int CSortList::HeaderItemCount() const { return header_->count(); }
+
+void CSortList::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) {
+    emit ItemDoubleClicked(indexAt(event->position().toPoint()).row());
+  }
+  QTableView::mouseDoubleClickEvent(event);
+}
+
+void CSortList::mouseMoveEvent(QMouseEvent* event) {
+  if (event->buttons() == Qt::NoButton) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    // Selecting without moving the current row keeps the view from scrolling
+    // to a half-visible row under the mouse.
+    if (index.isValid() && !selectionModel()->isRowSelected(index.row(), QModelIndex())) {
+      selectionModel()->select(index,
+                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+  }
+  QTableView::mouseMoveEvent(event);
+}
+
+void CSortList::contextMenuEvent(QContextMenuEvent* event) {
+  if (event->reason() != QContextMenuEvent::Mouse) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  emit ItemRightClicked(indexAt(event->pos()).row());
+}
+
+}  // namespace abonix

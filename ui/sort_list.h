@@ -1,0 +1,132 @@
+// The results list: a table over record indices whose cells are computed
+// when shown, a header that marks the sorted column with an arrow right of
+// its text, and the sort by a header click.
+#ifndef ABONIX_UI_SORT_LIST_H_
+#define ABONIX_UI_SORT_LIST_H_
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QImage>
+#include <QTableView>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace abonix {
+
+class CPhoneBase;
+class RowSorter;
+
+// Rows are record indices in the order shown; each row's cells are the
+// record's number and capitalised names. The record index is the row's item
+// data (Qt::UserRole).
+class ResultsModel : public QAbstractTableModel {
+  Q_OBJECT
+
+ public:
+  explicit ResultsModel(QObject* parent = nullptr);
+
+  void SetDirectory(const CPhoneBase* base);
+  // Replaces all rows at once.
+  void SetRows(std::vector<int32_t> rows);
+  const std::vector<int32_t>& Rows() const { return rows_; }
+  // Lets sort reorder the rows in place; the view is told afterwards.
+  template <typename Reorder>
+  void ReorderRows(Reorder reorder) {
+    beginResetModel();
+    reorder(&rows_);
+    endResetModel();
+  }
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation,
+                      int role = Qt::DisplayRole) const override;
+
+ private:
+  const CPhoneBase* base_ = nullptr;
+  std::vector<int32_t> rows_;
+};
+
+// A header that draws one arrow right of the text of one section.
+class SortHeader : public QHeaderView {
+  Q_OBJECT
+
+ public:
+  explicit SortHeader(QWidget* parent = nullptr);
+
+  // Shows arrow on section (logical index); a null image or -1 shows none.
+  void SetArrow(int section, const QImage& arrow);
+  int ArrowSection() const { return arrow_section_; }
+  const QImage& Arrow() const { return arrow_; }
+  // Where the arrow of a section stands, in header coordinates (empty when
+  // the section shows none).
+  QRect ArrowRect(int section) const;
+
+ protected:
+  void paintSection(QPainter* painter, const QRect& rect, int logical_index) const override;
+
+ private:
+  QRect ArrowRectIn(const QRect& section_rect, int logical_index) const;
+
+  int arrow_section_ = -1;
+  QImage arrow_;
+};
+
+class CSortList : public QTableView {
+  Q_OBJECT
+
+ public:
+  explicit CSortList(QWidget* parent = nullptr);
+  ~CSortList() override;
+
+  // The directory whose records the rows show; must outlive the list's rows.
+  void SetDirectory(const CPhoneBase* base);
+
+  // Removes the header arrow, sets ReverseOrder back to true and deletes all rows.
+  void ResetList();
+  // Shows these record indices as the rows, in this order.
+  void ShowRows(std::vector<int32_t> rows);
+  // A click on a header section: sorts by that column (logical index), with
+  // ReverseOrder toggled first, and marks it with the arrow. Ignored while
+  // the list is empty.
+  void OnColumnClick(int column);
+
+  bool ReverseOrder() const { return reverse_order_; }
+  int ItemCount() const;
+  // The record index a row shows, -1 for no such row.
+  int ItemData(int row) const;
+  // A cell's text as shown (Windows-1251); empty for no such cell.
+  std::string ItemText(int row, int column) const;
+  int HeaderItemCount() const;
+  SortHeader* Header() const { return header_; }
+  ResultsModel* Model() const { return model_; }
+  const QImage& UpArrow() const { return up_arrow_; }
+  const QImage& DownArrow() const { return down_arrow_; }
+
+ signals:
+  // A double-click or a right-click of the left or right button on the rows
+  // area; row is the row under the mouse, -1 when there is none.
+  void ItemDoubleClicked(int row);
+  void ItemRightClicked(int row);
+
+ protected:
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  ResultsModel* model_;
+  SortHeader* header_;
+  std::unique_ptr<RowSorter> sorter_;
+  const CPhoneBase* base_ = nullptr;
+  bool reverse_order_ = true;
+  QImage up_arrow_;
+  QImage down_arrow_;
+};
+
+}  // namespace abonix
+
+#endif  // ABONIX_UI_SORT_LIST_H_
