@@ -519,8 +519,12 @@ void CPhoneBookDlg::OnOK() {
   current_item_ = -1;
   UpdateData(true);
   if (list_->ItemCount() > 0) {
-    search_results_.clear();
     list_->ResetList();
+    search_results_.clear();
+  } else {
+    // The list may still read the results it showed (none): let go of them
+    // before the search refills the array.
+    list_->ShowRows({});
   }
 
   SearchForm form;
@@ -594,7 +598,7 @@ void CPhoneBookDlg::OnAbout() {
 void CPhoneBookDlg::ShowResults() {
   // Shown back to front: matches found from the last record down appear in
   // ascending record order.
-  list_->ShowRows(std::vector<int32_t>(search_results_.rbegin(), search_results_.rend()));
+  list_->ShowBackwards(&search_results_);
 }
 
 // ---- Name boxes ----

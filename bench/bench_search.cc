@@ -186,9 +186,11 @@ void Bench::MeasurePeakMemory() {
   base_.BuildIndexes();
   SearchCallbacks callbacks;
   RunSearch(base_, PhoneForm("???????"), callbacks, &all_results_);
-  std::vector<int32_t> rows(all_results_.rbegin(), all_results_.rend());  // the list's rows
+  // As in the viewer: the list shows the results back to front without a
+  // copy, and its first sort writes the rows it shows from then on.
+  std::vector<int32_t> rows;
   RowSorter sorter(base_);
-  sorter.Sort(1, false, &rows);
+  sorter.Sort(1, false, all_results_, /*backwards=*/true, &rows);
   peak_rss_kb_ = PeakRssKb();
 }
 

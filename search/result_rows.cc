@@ -122,12 +122,12 @@ void RowSorter::SortFrom(int column, bool reverse_order, Source source, size_t n
   // Column 0 sorts numbers descending and the name columns ascending;
   // reverse_order turns both round.
   const bool descending = (column == 0) != reverse_order;
-  out->resize(n);
   if (column == 0) {
     auto key = [&](int32_t r) {
       uint32_t number = r >= 0 && r < count ? base_.NumberAt(r) : 0;
       return descending ? 0xFFFFFF - number : number;
     };
+    // When sorting in place, the rows themselves take the second pass's output.
     std::vector<int32_t> low(n);
     std::vector<uint32_t> start(4097);
     for (size_t k = 0; k < n; ++k) ++start[(key(source(k)) & 0xFFF) + 1];
@@ -137,6 +137,7 @@ void RowSorter::SortFrom(int column, bool reverse_order, Source source, size_t n
       low[start[key(r) & 0xFFF]++] = r;
     }
     std::fill(start.begin(), start.end(), 0);
+    out->resize(n);
     for (int32_t r : low) ++start[(key(r) >> 12) + 1];
     for (size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
     for (int32_t r : low) (*out)[start[key(r) >> 12]++] = r;
@@ -155,6 +156,7 @@ void RowSorter::SortFrom(int column, bool reverse_order, Source source, size_t n
     return descending ? max_rank - ranks[field] : ranks[field];
   };
   std::vector<uint32_t> start(size_t(max_rank) + 2, 0);
+  out->resize(n);
   for (size_t k = 0; k < n; ++k) ++start[key(source(k)) + 1];
   for (size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
   for (size_t k = 0; k < n; ++k) {
@@ -180,6 +182,11 @@ void RowSorter::Sort(int column, bool reverse_order, const std::vector<int32_t>&
 
 void RowSorter::Sort(int column, bool reverse_order, std::vector<int32_t>* rows) {
   if (column < 0 || column >= kColumnCount || rows->size() < 2) return;
+  if (column == 0) {
+    // The first pass reads the rows before the second overwrites them.
+    SortFrom(column, reverse_order, [rows](size_t k) { return (*rows)[k]; }, rows->size(), rows);
+    return;
+  }
   std::vector<int32_t> out;
   Sort(column, reverse_order, *rows, false, &out);
   rows->swap(out);

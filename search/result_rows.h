@@ -38,7 +38,7 @@ class RowSorter {
   void Sort(int column, bool reverse_order, std::vector<int32_t>* rows);
   // Puts into *out the rows of source, read back to front when backwards is
   // set, ordered by column: a list showing a search's results back to front
-  // sorts without a copy of them.
+  // sorts without a copy of them. out must not be source.
   void Sort(int column, bool reverse_order, const std::vector<int32_t>& source, bool backwards,
             std::vector<int32_t>* out);
 

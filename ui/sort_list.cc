@@ -20,17 +20,43 @@ void ResultsModel::SetDirectory(const CPhoneBase* base) {
   beginResetModel();
   base_ = base;
   rows_.clear();
+  backwards_ = nullptr;
   endResetModel();
 }
 
 void ResultsModel::SetRows(std::vector<int32_t> rows) {
   beginResetModel();
   rows_ = std::move(rows);
+  backwards_ = nullptr;
+  endResetModel();
+}
+
+void ResultsModel::ShowBackwards(const std::vector<int32_t>* results) {
+  beginResetModel();
+  rows_ = std::vector<int32_t>();
+  backwards_ = results;
+  endResetModel();
+}
+
+int32_t ResultsModel::RecordAt(int row) const {
+  if (row < 0 || row >= rowCount()) return -1;
+  return backwards_ ? (*backwards_)[backwards_->size() - 1 - size_t(row)] : rows_[size_t(row)];
+}
+
+void ResultsModel::SortRows(RowSorter* sorter, int column, bool reverse_order) {
+  beginResetModel();
+  if (backwards_) {
+    sorter->Sort(column, reverse_order, *backwards_, /*backwards=*/true, &rows_);
+    backwards_ = nullptr;
+  } else {
+    sorter->Sort(column, reverse_order, &rows_);
+  }
   endResetModel();
 }
 
 int ResultsModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : int(rows_.size());
+  if (parent.isValid()) return 0;
+  return int(backwards_ ? backwards_->size() : rows_.size());
 }
 
 int ResultsModel::columnCount(const QModelIndex& parent) const {
@@ -38,8 +64,8 @@ int ResultsModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant ResultsModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= int(rows_.size()) || base_ == nullptr) return {};
-  const int record = rows_[size_t(index.row())];
+  if (!index.isValid() || index.row() >= rowCount() || base_ == nullptr) return {};
+  const int record = RecordAt(index.row());
   switch (role) {
     case Qt::DisplayRole:
       return FromCp1251(CellText(*base_, record, index.column()));
@@ -162,21 +188,19 @@ void CSortList::ResetList() {
 
 void CSortList::ShowRows(std::vector<int32_t> rows) { model_->SetRows(std::move(rows)); }
 
+void CSortList::ShowBackwards(const std::vector<int32_t>* results) { model_->ShowBackwards(results); }
+
 void CSortList::OnColumnClick(int column) {
   if (ItemCount() == 0 || !sorter_) return;
   WaitCursor wait;
   reverse_order_ = !reverse_order_;
   header_->SetArrow(column, reverse_order_ ? down_arrow_ : up_arrow_);
-  model_->ReorderRows(
-      [&](std::vector<int32_t>* rows) { sorter_->Sort(column, reverse_order_, rows); });
+  model_->SortRows(sorter_.get(), column, reverse_order_);
 }
 
 int CSortList::ItemCount() const { return model_->rowCount(); }
 
-int CSortList::ItemData(int row) const {
-  const auto& rows = model_->Rows();
-  return row >= 0 && row < int(rows.size()) ? rows[size_t(row)] : -1;
-}
+int CSortList::ItemData(int row) const { return model_->RecordAt(row); }
 
 std::string CSortList::ItemText(int row, int column) const {
   const int record = ItemData(row);

@@ -30,14 +30,13 @@ class ResultsModel : public QAbstractTableModel {
   void SetDirectory(const CPhoneBase* base);
   // Replaces all rows at once.
   void SetRows(std::vector<int32_t> rows);
-  const std::vector<int32_t>& Rows() const { return rows_; }
-  // Lets sort reorder the rows in place; the view is told afterwards.
-  template <typename Reorder>
-  void ReorderRows(Reorder reorder) {
-    beginResetModel();
-    reorder(&rows_);
-    endResetModel();
-  }
+  // Shows a search's results back to front, without a copy: results must
+  // stay unchanged until the rows are replaced or cleared.
+  void ShowBackwards(const std::vector<int32_t>* results);
+  // The record index shown in a row, -1 outside the rows.
+  int32_t RecordAt(int row) const;
+  // Reorders the rows by column; the view is told afterwards.
+  void SortRows(RowSorter* sorter, int column, bool reverse_order);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -47,7 +46,8 @@ class ResultsModel : public QAbstractTableModel {
 
  private:
   const CPhoneBase* base_ = nullptr;
-  std::vector<int32_t> rows_;
+  std::vector<int32_t> rows_;                   // the rows, once set or sorted
+  const std::vector<int32_t>* backwards_ = nullptr;  // else these, back to front
 };
 
 // A header that draws one arrow right of the text of one section.
@@ -89,6 +89,8 @@ class CSortList : public QTableView {
   void ResetList();
   // Shows these record indices as the rows, in this order.
   void ShowRows(std::vector<int32_t> rows);
+  // Shows a search's results back to front without copying them.
+  void ShowBackwards(const std::vector<int32_t>* results);
   // A click on a header section: sorts by that column (logical index), with
   // ReverseOrder toggled first, and marks it with the arrow. Ignored while
   // the list is empty.
