@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <functional>
+#include <iterator>
 #include <climits>
 #include <cstring>
 #include <mutex>
@@ -309,11 +310,26 @@ int ScanStart(int before, int count) {
 
 inline bool KeyMatches(int key, uint32_t field) { return key == -1 || uint32_t(key) == field; }
 
+// Counts down from a value: lets a vector take count-1, ..., 0 in one
+// allocation and one pass, without first zeroing the room.
+struct CountDown {
+  using iterator_category = std::random_access_iterator_tag;
+  using value_type = int32_t;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const int32_t*;
+  using reference = int32_t;
+  int32_t value;
+  int32_t operator*() const { return value; }
+  CountDown& operator++() { --value; return *this; }
+  CountDown operator++(int) { CountDown old = *this; --value; return old; }
+  CountDown& operator--() { ++value; return *this; }
+  CountDown& operator+=(difference_type n) { value -= int32_t(n); return *this; }
+  difference_type operator-(const CountDown& other) const { return other.value - value; }
+  bool operator==(const CountDown& other) const { return value == other.value; }
+};
+
 void AppendAllDescending(int count, std::vector<int32_t>* out) {
-  size_t at = out->size();
-  out->resize(at + size_t(count));
-  int32_t* p = out->data() + at;
-  for (int i = 0; i < count; ++i) p[i] = count - 1 - i;
+  out->insert(out->end(), CountDown{count - 1}, CountDown{-1});
 }
 
 }  // namespace

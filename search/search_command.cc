@@ -132,16 +132,20 @@ SearchOutcome Search::PhoneSearch() {
   Busy(true);
   base_.FindAllByPattern(pattern, results_);
   // Progress in fiftieths of the records, reported as the matches come in
-  // from the last record down.
-  int step = std::max(base_.RecordCount() / 50, 1);
-  int last = 50, found = 0;
-  for (int32_t index : *results_) {
-    ++found;
-    int q = index / step;
-    if (q < last) {
-      Status(found, 50 - q, true);
-      last = q;
-    }
+  // from the last record down: a report whenever a match lies in a lower
+  // fiftieth than the last one reported. The matches are in descending
+  // order, so each next report is found by a binary search.
+  const int64_t step = std::max(base_.RecordCount() / 50, 1);
+  int last = 50;
+  auto next = results_->begin();
+  while (true) {
+    const int64_t bound = last * step;
+    next = std::partition_point(next, results_->end(), [bound](int32_t i) { return i >= bound; });
+    if (next == results_->end()) break;
+    int q = static_cast<int>(*next / step);
+    Status(static_cast<int>(next - results_->begin()) + 1, 50 - q, true);
+    last = q;
+    ++next;
   }
   SearchOutcome outcome = Finish();
   Busy(false);

@@ -334,8 +334,23 @@ TEST(SearchAgreementTest, MatchesTheWalks) {
     std::vector<int32_t> expected;
     for (int i = base.FindByPattern(pattern.data(), -1); i != -1; i = base.FindByPattern(pattern.data(), i))
       expected.push_back(i);
-    if (std::string(text).find('?') == std::string::npos) expected.resize(std::min<size_t>(expected.size(), 1));
-    ASSERT_EQ(Search(base, Phone(text)).results, expected) << text;
+    const bool wildcards = std::string(text).find('?') != std::string::npos;
+    if (!wildcards) expected.resize(std::min<size_t>(expected.size(), 1));
+    SearchRun run = Search(base, Phone(text));
+    ASSERT_EQ(run.results, expected) << text;
+    if (!wildcards) continue;
+    // Progress as a walk reports it: at each match in a lower fiftieth.
+    std::vector<std::tuple<int, int, bool>> progress;
+    int step = std::max(base.RecordCount() / 50, 1), last = 50, found = 0;
+    for (int32_t index : expected) {
+      ++found;
+      if (index / step < last) {
+        last = index / step;
+        progress.emplace_back(found, 50 - last, true);
+      }
+    }
+    progress.emplace_back(found, run.outcome.elapsed_ms, false);
+    EXPECT_EQ(run.statuses, progress) << text;
   }
 }
 
