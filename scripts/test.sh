@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every test of Abonix:
-#   1. build/       the viewer, the tool, the core and their tests (ctest);
+#   1. build/       the viewer, the tool, the core and their tests (ctest),
+#                   then the viewer's end-to-end journeys under Xvfb (e2e/run.sh);
 #   2. build-asan/  the core and tool tests under AddressSanitizer and
 #                   UndefinedBehaviorSanitizer (ctest);
 #   3. build-fuzz/  the load fuzzer (clang): its seed corpus, then a bounded
@@ -32,7 +33,10 @@ step "build/: configure and build"
 cmake -S . -B build -G Ninja -DABONIX_BUILD_TESTS=ON >/dev/null
 cmake --build build -j "$jobs"
 step "build/: tests"
-(cd build && with_display ctest --output-on-failure -j "$jobs")
+(cd build && with_display ctest --output-on-failure -j "$jobs" -LE e2e)
+
+step "build/: end-to-end journeys in an X session of their own"
+e2e/run.sh build
 
 step "build-asan/: configure and build with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DABONIX_SANITIZE=ON -DABONIX_BUILD_TESTS=ON \
