@@ -245,4 +245,20 @@ int UsageError(std::string_view command, std::string_view reason) {
   return kExitUsage;
 }
 
+int StartDirectoryCommand(std::string_view command, const char* help,
+                          const std::vector<std::string>& arguments,
+                          std::initializer_list<OptionDef> options, Args* args) {
+  std::string error;
+  if (!args->Parse(arguments, options, &error)) return UsageError(command, error);
+  if (args->help()) {
+    std::fputs(help, stdout);
+    return kExitOk;
+  }
+  if (args->positionals().size() != 1) {
+    return UsageError(command, args->positionals().empty() ? "the directory file is missing"
+                                                           : "only one directory file is allowed");
+  }
+  return -1;
+}
+
 }  // namespace abonix::cli

@@ -83,6 +83,13 @@ void PrintError(std::string_view command, std::string_view message);
 // The usage error: the reason and a hint to --help, exit code kExitUsage.
 int UsageError(std::string_view command, std::string_view reason);
 
+// The start of a command that works on one directory file: parses arguments,
+// prints help when asked, and checks there is exactly one file. Returns the
+// exit code when the command should stop there, -1 when it goes on.
+int StartDirectoryCommand(std::string_view command, const char* help,
+                          const std::vector<std::string>& arguments,
+                          std::initializer_list<OptionDef> options, Args* args);
+
 }  // namespace abonix::cli
 
 #endif  // ABONIX_CLI_CLI_COMMON_H_

@@ -29,16 +29,8 @@ constexpr char kHelp[] =
 int RunDump(const std::vector<std::string>& arguments) {
   constexpr const char* kName = "dump";
   Args args;
-  std::string error;
-  if (!args.Parse(arguments, {{"--encoding", "", true}}, &error)) return UsageError(kName, error);
-  if (args.help()) {
-    std::fputs(kHelp, stdout);
-    return kExitOk;
-  }
-  if (args.positionals().size() != 1) {
-    return UsageError(kName, args.positionals().empty() ? "the directory file is missing"
-                                                        : "only one directory file is allowed");
-  }
+  int stop = StartDirectoryCommand(kName, kHelp, arguments, {{"--encoding", "", true}}, &args);
+  if (stop >= 0) return stop;
   Encoding encoding = Encoding::kUtf8;
   if (auto text = args.Value("--encoding"); text && !ParseEncoding(*text, &encoding)) {
     return UsageError(kName, "--encoding must be utf-8 or cp1251, not '" + *text + "'");

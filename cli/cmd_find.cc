@@ -88,27 +88,17 @@ bool AskOnTerminal(const std::string& question) {
 int RunFind(const std::vector<std::string>& arguments) {
   constexpr const char* kName = "find";
   Args args;
-  std::string error;
-  if (!args.Parse(arguments,
-                  {{"--phone", "", true},
-                   {"--surname", "", true},
-                   {"--first", "", true},
-                   {"--patronymic", "", true},
-                   {"--mode", "", true},
-                   {"--yes", "", false},
-                   {"--no", "", false},
-                   {"--encoding", "", true}},
-                  &error)) {
-    return UsageError(kName, error);
-  }
-  if (args.help()) {
-    std::fputs(kHelp, stdout);
-    return kExitOk;
-  }
-  if (args.positionals().size() != 1) {
-    return UsageError(kName, args.positionals().empty() ? "the directory file is missing"
-                                                        : "only one directory file is allowed");
-  }
+  int stop = StartDirectoryCommand(kName, kHelp, arguments,
+                                   {{"--phone", "", true},
+                                    {"--surname", "", true},
+                                    {"--first", "", true},
+                                    {"--patronymic", "", true},
+                                    {"--mode", "", true},
+                                    {"--yes", "", false},
+                                    {"--no", "", false},
+                                    {"--encoding", "", true}},
+                                   &args);
+  if (stop >= 0) return stop;
   if (args.Has("--yes") && args.Has("--no")) return UsageError(kName, "--yes and --no together");
   Encoding encoding = Encoding::kUtf8;
   if (auto text = args.Value("--encoding"); text && !ParseEncoding(*text, &encoding)) {

@@ -132,16 +132,8 @@ int64_t TrailingBytes(const std::string& path, int64_t file_size) {
 int RunInfo(const std::vector<std::string>& arguments) {
   constexpr const char* kName = "info";
   Args args;
-  std::string error;
-  if (!args.Parse(arguments, {}, &error)) return UsageError(kName, error);
-  if (args.help()) {
-    std::fputs(kHelp, stdout);
-    return kExitOk;
-  }
-  if (args.positionals().size() != 1) {
-    return UsageError(kName, args.positionals().empty() ? "the directory file is missing"
-                                                        : "only one directory file is allowed");
-  }
+  int stop = StartDirectoryCommand(kName, kHelp, arguments, {}, &args);
+  if (stop >= 0) return stop;
   const std::string& path = args.positionals()[0];
   CPhoneBase base;
   Status status = base.Load(path);
