@@ -113,6 +113,20 @@ start_session() {
   DISPLAY=":$(head -n 1 "$display_file")"
   export DISPLAY
 
+  # Cyrillic letters on keys of their own. Without them xdotool lends a spare
+  # key to each letter as it types it, and a program that has not yet seen
+  # the changed keyboard map can lose that keystroke.
+  if command -v xmodmap >/dev/null; then
+    local letters=(a be ve ghe de ie io zhe ze i shorti ka el em en o pe er es te u ef ha tse che
+                   sha shcha hardsign yeru softsign e yu ya)
+    local keycode=200 letter expressions=()
+    for letter in "${letters[@]}"; do
+      expressions+=(-e "keycode $keycode = Cyrillic_$letter Cyrillic_${letter^^}")
+      keycode=$((keycode + 1))
+    done
+    xmodmap "${expressions[@]}"
+  fi
+
   # openbox with its system configuration only: no user settings.
   mkdir -p "$work/openbox-config"
   XDG_CONFIG_HOME=$work/openbox-config openbox >"$work/openbox.log" 2>&1 &

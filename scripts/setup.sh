@@ -11,7 +11,7 @@ packages=(
   libbenchmark-dev libsqlite3-dev     # benchmarks
   qt6-base-dev                        # the viewer
   xvfb xauth xdotool xclip openbox    # the viewer's tests without a display
-  x11-utils                           # xprop and xwininfo for the end-to-end journeys
+  x11-utils x11-xserver-utils         # xprop, xwininfo, xmodmap for the end-to-end journeys
 )
 
 missing=()
