@@ -187,8 +187,8 @@ void Bench::MeasurePeakMemory() {
   SearchCallbacks callbacks;
   RunSearch(base_, PhoneForm("???????"), callbacks, &all_results_);
   // As in the viewer: the list shows the results back to front without a
-  // copy, and its first sort writes the rows it shows from then on.
-  std::vector<int32_t> rows;
+  // copy, and its first sort writes the packed rows it shows from then on.
+  RecordIndexArray rows;
   RowSorter sorter(base_);
   sorter.Sort(1, false, all_results_, /*backwards=*/true, &rows);
   peak_rss_kb_ = PeakRssKb();

@@ -13,55 +13,10 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "directory/record_index_array.h"
 #include "directory/zvon_reader.h"
 
 namespace abonix {
-
-// An array of record indices stored in three bytes each while every index
-// fits in 24 bits (directories of up to 16,777,216 records), else in four.
-class RecordIndexArray {
- public:
-  void Resize(size_t n, int record_count) {
-    width_ = record_count <= (1 << 24) ? 3 : 4;
-    size_ = n;
-    bytes_.assign(n * width_ + 1, 0);  // one spare byte for the four-byte reads
-  }
-  size_t size() const { return size_; }
-  int32_t operator[](size_t k) const {
-    const unsigned char* p = bytes_.data() + k * width_;
-    uint32_t v = p[0] | (p[1] << 8) | (p[2] << 16);
-    if (width_ == 4) v |= uint32_t(p[3]) << 24;
-    return int32_t(v);
-  }
-  void Set(size_t k, int32_t value) {
-    unsigned char* p = bytes_.data() + k * width_;
-    for (size_t b = 0; b < width_; ++b) p[b] = static_cast<unsigned char>(uint32_t(value) >> (8 * b));
-  }
-  // Appends elements [from, to) to out, last first.
-  void AppendBackwards(size_t from, size_t to, std::vector<int32_t>* out) const {
-    size_t at = out->size();
-    out->resize(at + (to - from));
-    for (size_t k = to; k > from; --k) (*out)[at++] = (*this)[k - 1];
-  }
-  // The first position in [from, to) whose element's key is not below value.
-  template <typename Key>
-  size_t LowerBound(size_t from, size_t to, uint32_t value, Key key) const {
-    while (from < to) {
-      size_t mid = from + (to - from) / 2;
-      if (key((*this)[mid]) < value) {
-        from = mid + 1;
-      } else {
-        to = mid;
-      }
-    }
-    return from;
-  }
-
- private:
-  std::vector<unsigned char> bytes_;
-  size_t width_ = 4;
-  size_t size_ = 0;
-};
 
 // Lookup structures that the plain scans do without. Each is built on its
 // first use, so loading stays a read of the file plus the name hashes.

@@ -111,13 +111,31 @@ const std::vector<uint32_t>& RowSorter::Ranks(int column) {
   return ranks;
 }
 
+namespace {
+
+// Where a sort writes its rows: Prepare(n) makes room for n rows (the source
+// has been read in full by then when sorting in place), Set(k, r) puts row k.
+struct VectorOut {
+  std::vector<int32_t>* rows;
+  void Prepare(size_t n) { rows->resize(n); }
+  void Set(size_t k, int32_t r) { (*rows)[k] = r; }
+};
+
+struct PackedOut {
+  RecordIndexArray* rows;
+  int record_count;
+  void Prepare(size_t n) { rows->Resize(n, record_count); }
+  void Set(size_t k, int32_t r) { rows->Set(k, r); }
+};
+
+}  // namespace
+
 // The rows are ordered by a stable counting sort on a key computed from the
 // row's record: names by their rank, numbers by value in two passes of 12
 // bits. Keys are computed again in each pass rather than stored, so a sort
 // needs no memory beyond its output (and one more array for numbers).
-template <typename Source>
-void RowSorter::SortFrom(int column, bool reverse_order, Source source, size_t n,
-                         std::vector<int32_t>* out) {
+template <typename Source, typename Out>
+void RowSorter::SortFrom(int column, bool reverse_order, Source source, size_t n, Out out) {
   const int count = base_.RecordCount();
   // Column 0 sorts numbers descending and the name columns ascending;
   // reverse_order turns both round.
@@ -127,7 +145,8 @@ void RowSorter::SortFrom(int column, bool reverse_order, Source source, size_t n
       uint32_t number = r >= 0 && r < count ? base_.NumberAt(r) : 0;
       return descending ? 0xFFFFFF - number : number;
     };
-    // When sorting in place, the rows themselves take the second pass's output.
+    // The first pass reads every source row before the output is prepared,
+    // so a sort in place can take its second pass's rows in the source.
     std::vector<int32_t> low(n);
     std::vector<uint32_t> start(4097);
     for (size_t k = 0; k < n; ++k) ++start[(key(source(k)) & 0xFFF) + 1];
@@ -137,10 +156,10 @@ void RowSorter::SortFrom(int column, bool reverse_order, Source source, size_t n
       low[start[key(r) & 0xFFF]++] = r;
     }
     std::fill(start.begin(), start.end(), 0);
-    out->resize(n);
+    out.Prepare(n);
     for (int32_t r : low) ++start[(key(r) >> 12) + 1];
     for (size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
-    for (int32_t r : low) (*out)[start[key(r) >> 12]++] = r;
+    for (int32_t r : low) out.Set(start[key(r) >> 12]++, r);
     return;
   }
   const std::vector<uint32_t>& ranks = Ranks(column);
@@ -156,12 +175,12 @@ void RowSorter::SortFrom(int column, bool reverse_order, Source source, size_t n
     return descending ? max_rank - ranks[field] : ranks[field];
   };
   std::vector<uint32_t> start(size_t(max_rank) + 2, 0);
-  out->resize(n);
+  out.Prepare(n);
   for (size_t k = 0; k < n; ++k) ++start[key(source(k)) + 1];
   for (size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
   for (size_t k = 0; k < n; ++k) {
     int32_t r = source(k);
-    (*out)[start[key(r)]++] = r;
+    out.Set(start[key(r)]++, r);
   }
 }
 
@@ -174,21 +193,48 @@ void RowSorter::Sort(int column, bool reverse_order, const std::vector<int32_t>&
     return;
   }
   if (backwards) {
-    SortFrom(column, reverse_order, [&](size_t k) { return source[n - 1 - k]; }, n, out);
+    SortFrom(column, reverse_order, [&](size_t k) { return source[n - 1 - k]; }, n, VectorOut{out});
   } else {
-    SortFrom(column, reverse_order, [&](size_t k) { return source[k]; }, n, out);
+    SortFrom(column, reverse_order, [&](size_t k) { return source[k]; }, n, VectorOut{out});
   }
 }
 
 void RowSorter::Sort(int column, bool reverse_order, std::vector<int32_t>* rows) {
   if (column < 0 || column >= kColumnCount || rows->size() < 2) return;
   if (column == 0) {
-    // The first pass reads the rows before the second overwrites them.
-    SortFrom(column, reverse_order, [rows](size_t k) { return (*rows)[k]; }, rows->size(), rows);
+    SortFrom(column, reverse_order, [rows](size_t k) { return (*rows)[k]; }, rows->size(), VectorOut{rows});
     return;
   }
   std::vector<int32_t> out;
   Sort(column, reverse_order, *rows, false, &out);
+  rows->swap(out);
+}
+
+void RowSorter::Sort(int column, bool reverse_order, const std::vector<int32_t>& source,
+                     bool backwards, RecordIndexArray* out) {
+  const size_t n = source.size();
+  const PackedOut packed{out, base_.RecordCount()};
+  if (column < 0 || column >= kColumnCount) {
+    out->Resize(n, base_.RecordCount());
+    for (size_t k = 0; k < n; ++k) out->Set(k, backwards ? source[n - 1 - k] : source[k]);
+  } else if (backwards) {
+    SortFrom(column, reverse_order, [&](size_t k) { return source[n - 1 - k]; }, n, packed);
+  } else {
+    SortFrom(column, reverse_order, [&](size_t k) { return source[k]; }, n, packed);
+  }
+}
+
+void RowSorter::Sort(int column, bool reverse_order, RecordIndexArray* rows) {
+  if (column < 0 || column >= kColumnCount || rows->size() < 2) return;
+  const size_t n = rows->size();
+  if (column == 0) {
+    SortFrom(column, reverse_order, [rows](size_t k) { return (*rows)[k]; }, n,
+             PackedOut{rows, base_.RecordCount()});
+    return;
+  }
+  RecordIndexArray out;
+  SortFrom(column, reverse_order, [rows](size_t k) { return (*rows)[k]; }, n,
+           PackedOut{&out, base_.RecordCount()});
   rows->swap(out);
 }
 

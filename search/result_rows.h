@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "directory/phone_base.h"
+#include "directory/record_index_array.h"
 
 namespace abonix {
 
@@ -41,11 +42,15 @@ class RowSorter {
   // sorts without a copy of them. out must not be source.
   void Sort(int column, bool reverse_order, const std::vector<int32_t>& source, bool backwards,
             std::vector<int32_t>* out);
+  // The same into, and in, packed rows: what the results list keeps.
+  void Sort(int column, bool reverse_order, const std::vector<int32_t>& source, bool backwards,
+            RecordIndexArray* out);
+  void Sort(int column, bool reverse_order, RecordIndexArray* rows);
 
  private:
   const std::vector<uint32_t>& Ranks(int column);
-  template <typename Source>
-  void SortFrom(int column, bool reverse_order, Source source, size_t n, std::vector<int32_t>* out);
+  template <typename Source, typename Out>
+  void SortFrom(int column, bool reverse_order, Source source, size_t n, Out out);
 
   const CPhoneBase& base_;
   std::vector<uint32_t> ranks_[kColumnCount];  // per name array: rank of each name, 0 for empty

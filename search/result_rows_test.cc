@@ -81,6 +81,16 @@ TEST_F(RowsTest, SortingResultsReadBackToFrontEqualsSortingTheShownRows) {
       std::vector<int32_t> out;
       sorter.Sort(column, reverse, results, /*backwards=*/true, &out);
       EXPECT_EQ(out, Sorted(column, reverse, shown)) << column << reverse;
+      // Packed rows, as the list keeps them: the same order, first from the
+      // results and then sorted again in place.
+      RecordIndexArray packed;
+      sorter.Sort(column, reverse, results, /*backwards=*/true, &packed);
+      ASSERT_EQ(packed.size(), out.size());
+      for (size_t k = 0; k < out.size(); ++k) EXPECT_EQ(packed[k], out[k]) << column << reverse << k;
+      const int next = (column + 1) % kColumnCount;
+      sorter.Sort(next, !reverse, &packed);
+      std::vector<int32_t> again = Sorted(next, !reverse, out);
+      for (size_t k = 0; k < again.size(); ++k) EXPECT_EQ(packed[k], again[k]) << next << k;
     }
   }
 }

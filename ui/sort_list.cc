@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 #include "directory/phone_base.h"
 #include "res/pictures.h"
@@ -19,21 +20,24 @@ ResultsModel::ResultsModel(QObject* parent) : QAbstractTableModel(parent) {}
 void ResultsModel::SetDirectory(const CPhoneBase* base) {
   beginResetModel();
   base_ = base;
-  rows_.clear();
+  rows_ = RecordIndexArray();
   backwards_ = nullptr;
   endResetModel();
 }
 
 void ResultsModel::SetRows(std::vector<int32_t> rows) {
   beginResetModel();
-  rows_ = std::move(rows);
+  int bound = 0;
+  for (int32_t r : rows) bound = std::max(bound, r + 1);
+  rows_.Resize(rows.size(), bound);
+  for (size_t k = 0; k < rows.size(); ++k) rows_.Set(k, rows[k]);
   backwards_ = nullptr;
   endResetModel();
 }
 
 void ResultsModel::ShowBackwards(const std::vector<int32_t>* results) {
   beginResetModel();
-  rows_ = std::vector<int32_t>();
+  rows_ = RecordIndexArray();
   backwards_ = results;
   endResetModel();
 }

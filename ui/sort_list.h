@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "directory/record_index_array.h"
+
 namespace abonix {
 
 class CPhoneBase;
@@ -46,7 +48,7 @@ class ResultsModel : public QAbstractTableModel {
 
  private:
   const CPhoneBase* base_ = nullptr;
-  std::vector<int32_t> rows_;                   // the rows, once set or sorted
+  RecordIndexArray rows_;                       // the rows, once set or sorted
   const std::vector<int32_t>* backwards_ = nullptr;  // else these, back to front
 };
 
