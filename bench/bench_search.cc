@@ -65,23 +65,6 @@ std::string Pad(const std::string& text, size_t width) {
   return columns >= width ? text : text + std::string(width - columns, ' ');
 }
 
-// Times fn after an untimed setup, runs as Repeat says; returns the median.
-double MedianWithSetup(const std::function<void()>& setup, const std::function<void()>& fn,
-                       const Repeat& repeat) {
-  std::vector<double> times;
-  double total = 0;
-  while (int(times.size()) < repeat.max_runs &&
-         (int(times.size()) < repeat.min_runs || total < repeat.min_total_ms)) {
-    setup();
-    Clock::time_point start = Clock::now();
-    fn();
-    double ms = MillisecondsSince(start);
-    times.push_back(ms);
-    total += ms;
-  }
-  return Median(std::move(times));
-}
-
 // One line of the table.
 struct Line {
   std::string label;

@@ -19,11 +19,13 @@ double Median(std::vector<double> values) {
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-double MedianMs(const std::function<void()>& fn, const Repeat& repeat) {
+double MedianWithSetup(const std::function<void()>& setup, const std::function<void()>& fn,
+                       const Repeat& repeat) {
   std::vector<double> times;
   double total = 0;
   while (int(times.size()) < repeat.max_runs &&
          (int(times.size()) < repeat.min_runs || total < repeat.min_total_ms)) {
+    setup();
     Clock::time_point start = Clock::now();
     fn();
     double ms = MillisecondsSince(start);
@@ -31,6 +33,10 @@ double MedianMs(const std::function<void()>& fn, const Repeat& repeat) {
     total += ms;
   }
   return Median(std::move(times));
+}
+
+double MedianMs(const std::function<void()>& fn, const Repeat& repeat) {
+  return MedianWithSetup([] {}, fn, repeat);
 }
 
 static long StatusFieldKb(const char* field) {

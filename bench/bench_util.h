@@ -29,6 +29,9 @@ struct Repeat {
 // Runs fn repeatedly (see Repeat) and returns the median of the times, in
 // milliseconds. fn is timed whole, so it should do exactly the measured work.
 double MedianMs(const std::function<void()>& fn, const Repeat& repeat);
+// The same, with an untimed setup before each run.
+double MedianWithSetup(const std::function<void()>& setup, const std::function<void()>& fn,
+                       const Repeat& repeat);
 
 double Median(std::vector<double> values);
 
