@@ -21,14 +21,6 @@ using namespace abonix;
 
 namespace {
 
-const QString kIdleTitle = QStringLiteral("Zvon (10 записей) - справочник мобильных телефонов");
-
-void SearchPhone(CPhoneBookDlg& w, const QString& phone) {
-  w.PhoneBox()->setFocus(Qt::TabFocusReason);
-  w.PhoneBox()->setText(phone);
-  QTest::keyClick(w.PhoneBox(), Qt::Key_Return);
-}
-
 // The results text of the pattern 123456?: records 7, 3 and 0 in the order
 // found, names as stored, each line ending in CR LF.
 std::string PatternResultsText() {

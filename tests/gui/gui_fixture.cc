@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QSettings>
 #include <QTest>
 
@@ -136,6 +137,14 @@ void TypeText(QWidget* widget, const QString& text) {
     const auto key = Qt::Key(ch.toUpper().unicode());
     QTest::sendKeyEvent(QTest::Click, widget, key, QString(ch), Qt::NoModifier);
   }
+}
+
+const QString kIdleTitle = QStringLiteral("Zvon (10 записей) - справочник мобильных телефонов");
+
+void SearchPhone(CPhoneBookDlg& w, const QString& phone) {
+  w.PhoneBox()->setFocus(Qt::TabFocusReason);
+  w.PhoneBox()->setText(phone);
+  QTest::keyClick(w.PhoneBox(), Qt::Key_Return);
 }
 
 }  // namespace abonix

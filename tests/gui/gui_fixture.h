@@ -96,6 +96,14 @@ struct WindowFixture {
 // Types text into the focused widget of window key by key, Cyrillic included.
 void TypeText(QWidget* widget, const QString& text);
 
+class CPhoneBookDlg;
+
+// The window title of the sample directory while idle.
+extern const QString kIdleTitle;
+
+// Types phone into the phone box and presses Enter, as a user searches.
+void SearchPhone(CPhoneBookDlg& w, const QString& phone);
+
 }  // namespace abonix
 
 #endif  // ABONIX_TESTS_GUI_GUI_FIXTURE_H_

@@ -23,8 +23,6 @@ using namespace abonix;
 
 namespace {
 
-const QString kIdleTitle = QStringLiteral("Zvon (10 записей) - справочник мобильных телефонов");
-
 // Closes the modal window that comes up next, reporting what it was.
 void CloseNextModal(QString* class_name) {
   QTimer::singleShot(0, [class_name] {

@@ -20,14 +20,6 @@ using namespace abonix;
 
 namespace {
 
-const QString kIdleTitle = QStringLiteral("Zvon (10 записей) - справочник мобильных телефонов");
-
-void SearchPhone(CPhoneBookDlg& w, const QString& phone) {
-  w.PhoneBox()->setFocus(Qt::TabFocusReason);
-  w.PhoneBox()->setText(phone);
-  QTest::keyClick(w.PhoneBox(), Qt::Key_Return);
-}
-
 std::vector<int> ListRecords(const CPhoneBookDlg& w) {
   std::vector<int> records;
   for (int row = 0; row < w.List()->ItemCount(); ++row) records.push_back(w.List()->ItemData(row));

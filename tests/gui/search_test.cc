@@ -19,7 +19,6 @@ using namespace abonix;
 
 namespace {
 
-const QString kIdleTitle = QStringLiteral("Zvon (10 записей) - справочник мобильных телефонов");
 const QString kBadPhone = QStringLiteral(
     "Поиск ведется лишь по номерам вида Nхххххх, где N=1-9,\n"
     "в шаблоне номера разрешено использовать символ '?'");
