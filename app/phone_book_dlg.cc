@@ -528,7 +528,7 @@ void CPhoneBookDlg::OnOK() {
   }
 
   SearchForm form;
-  form.phone = ToCp1251(phone_box_->text());
+  form.phone = ToCp1251(phone_box_->text(), &form.phone_foreign);
   form.surname = surname_box_->State();
   form.first_name = first_name_box_->State();
   form.patronymic = patronymic_box_->State();

@@ -108,12 +108,17 @@ int RunFind(const std::vector<std::string>& arguments) {
   if (auto text = args.Value("--mode"); text && !ParseMode(*text, &form.search_mode)) {
     return UsageError(kName, "--mode must be exact, part, begin or end, not '" + *text + "'");
   }
-  form.phone = Utf8ToCp1251(args.Value("--phone").value_or(""));
+  // Characters that Windows-1251 lacks never turn into '?', a wildcard: such
+  // a phone text is no number, such a name names nothing.
+  std::string unused_reason;
+  form.phone_foreign =
+      !Utf8ToCp1251Strict(args.Value("--phone").value_or(""), &form.phone, &unused_reason);
   NameBoxState* boxes[] = {&form.surname, &form.first_name, &form.patronymic};
   const char* names[] = {"--surname", "--first", "--patronymic"};
   for (int i = 0; i < 3; ++i) {
     if (auto text = args.Value(names[i])) {
-      boxes[i]->text = Utf8ToCp1251(*text);
+      boxes[i]->foreign = !Utf8ToCp1251Strict(*text, &boxes[i]->text, &unused_reason);
+      if (boxes[i]->foreign) boxes[i]->text = Utf8ToCp1251(*text);
       form.owner_mode = true;
     }
   }

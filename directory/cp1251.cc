@@ -119,19 +119,24 @@ std::string Utf8ToCp1251(std::string_view text) {
   return out;
 }
 
-std::string Utf16ToCp1251(std::u16string_view text) {
+std::string Utf16ToCp1251(std::u16string_view text, bool* lost) {
   std::string out;
   out.reserve(text.size());
+  bool any_lost = false;
   for (size_t i = 0; i < text.size(); ++i) {
     char16_t u = text[i];
     if (u >= 0xD800 && u <= 0xDFFF) {
       // A surrogate pair stands for one character outside the code page.
       if (u <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) ++i;
       out.push_back('?');
+      any_lost = true;
       continue;
     }
-    out.push_back(UnicodeToCp1251(u));
+    const char byte = UnicodeToCp1251(u);
+    if (byte == '?' && u != u'?') any_lost = true;
+    out.push_back(byte);
   }
+  if (lost != nullptr) *lost = any_lost;
   return out;
 }
 

@@ -19,7 +19,8 @@ char UnicodeToCp1251(char32_t code_point);
 std::string Cp1251ToUtf8(std::string_view text);
 // Invalid UTF-8 sequences and characters without a Windows-1251 form become '?'.
 std::string Utf8ToCp1251(std::string_view text);
-std::string Utf16ToCp1251(std::u16string_view text);
+// When lost is given, it tells whether any character had no Windows-1251 form.
+std::string Utf16ToCp1251(std::u16string_view text, bool* lost = nullptr);
 
 // Lower case under the Russian locale: A-Z, А-Я, Ё and the other Cyrillic
 // capitals of the code page. Every other byte is unchanged.

@@ -28,6 +28,21 @@ TEST(Cp1251Test, UnmappableAndBrokenInputBecomesQuestionMarks) {
   for (const Case& c : cases) EXPECT_EQ(Utf8ToCp1251(c.utf8), c.cp1251) << c.utf8;
   EXPECT_EQ(Utf16ToCp1251(u"Ж\u4E2D\U0001F600z"), "\xC6??z");
   EXPECT_EQ(Utf16ToCp1251(std::u16string(1, char16_t(0xD800))), "?");  // lone surrogate
+  // Whether anything was lost, a typed '?' not counted.
+  struct Lost {
+    std::u16string text;
+    bool lost;
+  } lost_cases[] = {
+      {u"Ж?z№ё", false},         {u"", false},
+      {u"１２３４５６７", true},  // fullwidth digits
+      {u"123456٣", true},   // Arabic-Indic three
+      {u"😀", true},     {u"�", true},
+  };
+  for (const Lost& c : lost_cases) {
+    bool lost = !c.lost;
+    Utf16ToCp1251(c.text, &lost);
+    EXPECT_EQ(lost, c.lost) << c.text.size();
+  }
 }
 
 TEST(Cp1251Test, LowerCaseFollowsTheRussianLocale) {

@@ -35,6 +35,9 @@ int DialogInt(const std::string& text) {
   return static_cast<int>(negative ? -value : value);
 }
 
+// A name key that matches no record (-1 would match any).
+constexpr int kNoName = -2;
+
 SearchOutcome Message(int id, FocusBox focus = FocusBox::kNone) {
   SearchOutcome outcome;
   outcome.kind = SearchOutcome::Kind::kMessage;
@@ -101,6 +104,7 @@ SearchOutcome Search::Run() {
 
 SearchOutcome Search::PhoneSearch() {
   const std::string& text = form_.phone;
+  if (form_.phone_foreign) return Message(IDS_BAD_PHONE);
   bool has_wildcard = text.find('?') != std::string::npos;
   int value = DialogInt(text);
   if ((value <= 0 && !has_wildcard) || text.size() != 7 ||
@@ -154,11 +158,13 @@ SearchOutcome Search::PhoneSearch() {
 
 SearchOutcome Search::OwnerSearch() {
   Status(-1, -1, false);
-  // A box's list selection decides over its text.
+  // A box's list selection decides over its text; a text the code page
+  // cannot hold names nothing, a key that matches no record.
   auto resolve = [](const NameBoxState& box, int (CPhoneBase::*index_of)(std::string_view) const,
                     const CPhoneBase& base) {
-    if (!box.has_selection) return (base.*index_of)(box.text);
-    return box.item_data;
+    if (box.has_selection) return box.item_data;
+    if (box.foreign) return kNoName;
+    return (base.*index_of)(box.text);
   };
   int first_key = -1, patronymic_key = -1;
   if (!form_.first_name.text.empty())
@@ -196,7 +202,9 @@ bool SurnameMatches(int mode, std::string_view surname, std::string_view typed) 
 SearchOutcome Search::ScanSurnames(int first_key, int patronymic_key) {
   Busy(true);
   const std::string& typed = form_.surname.text;
-  if (typed.size() <= 2) {
+  // A surname with characters the code page lacks is part of no surname.
+  const bool none = form_.surname.foreign;
+  if (typed.size() <= 2 && !none) {
     if (cb_.confirm && !cb_.confirm(LoadString(IDS_LONG_SEARCH))) {
       Busy(false);
       SearchOutcome outcome;
@@ -212,7 +220,7 @@ SearchOutcome Search::ScanSurnames(int first_key, int patronymic_key) {
   std::vector<int> matched;
   std::vector<int32_t> keys;
   for (int j = 0; j < n; ++j) {
-    if (!SurnameMatches(form_.search_mode, surnames[j], typed)) continue;
+    if (none || !SurnameMatches(form_.search_mode, surnames[j], typed)) continue;
     matched.push_back(j);
     keys.push_back(base_.SurnameIndexAt(j));
   }

@@ -20,11 +20,15 @@ struct NameBoxState {
   std::string text;
   bool has_selection = false;
   int item_data = -1;
+  // The typed text held characters that Windows-1251 lacks: it names nothing
+  // in the directory, whatever text says.
+  bool foreign = false;
 };
 
 // The form as the search command reads it.
 struct SearchForm {
   std::string phone;  // the phone box's text
+  bool phone_foreign = false;  // it held characters Windows-1251 lacks: not a number
   NameBoxState surname, first_name, patronymic;
   int search_mode = 0;  // -1 none selected, 0 exact, 1 part, 2 beginning, 3 end of surname
   bool owner_mode = false;

@@ -225,6 +225,46 @@ TEST_F(SearchTest, SelectionsDecideOverTexts) {
   EXPECT_EQ(Search(base_, form).results, (std::vector<int32_t>{2}));
 }
 
+TEST_F(SearchTest, TextsTheCodePageCannotHoldMatchNothing) {
+  // Their characters arrive as '?': a phone text is no number and no pattern
+  // ("???????" alone would list every record).
+  SearchForm phone = Phone("???????");
+  phone.phone_foreign = true;
+  SearchRun run = Search(base_, phone);
+  EXPECT_EQ(run.outcome.message_id, IDS_BAD_PHONE);
+  EXPECT_TRUE(run.results.empty());
+  EXPECT_TRUE(run.statuses.empty());
+
+  struct Case {
+    int mode;
+    const char* surname;
+    bool surname_foreign;
+    const char* first;
+    bool first_foreign;
+    FocusBox focus;  // kNone: a search that finds nothing
+  } cases[] = {
+      {0, "иванов", true, "", false, FocusBox::kSurname},
+      {0, "иванов", false, "иван", true, FocusBox::kFirstName},
+      {1, "ов", true, "", false, FocusBox::kNone},
+      // An unknown first name is ignored by the scans; this one is not.
+      {1, "ванов", false, "иван", true, FocusBox::kNone},
+  };
+  for (const Case& c : cases) {
+    SearchForm form = Owner(Cp(c.surname), Cp(c.first), "", c.mode);
+    form.surname.foreign = c.surname_foreign;
+    form.first_name.foreign = c.first_foreign;
+    run = Search(base_, form);
+    EXPECT_TRUE(run.results.empty()) << c.mode << " " << c.surname;
+    if (c.focus == FocusBox::kNone) {
+      EXPECT_EQ(run.outcome.kind, Kind::kResults);
+      EXPECT_EQ(run.questions, 0) << "nothing long to ask about";
+    } else {
+      EXPECT_EQ(run.outcome.message_id, IDS_NOT_IN_BASE);
+      EXPECT_EQ(run.outcome.focus, c.focus);
+    }
+  }
+}
+
 TEST_F(SearchTest, ScanModes) {
   struct Case {
     int mode;

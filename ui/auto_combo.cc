@@ -194,10 +194,15 @@ void CAutoCombo::SetText(const QString& text) { lineEdit()->setText(text); }
 
 NameBoxState CAutoCombo::State() const {
   NameBoxState state;
-  state.text = ToCp1251(Text());
+  const QString text = Text();
+  state.text = ToCp1251(text, &state.foreign);
+  // A choice counts while the field still shows the chosen entry: once the
+  // user has typed something else, the text is what is searched.
   const int selected = currentIndex();
-  state.has_selection = selected >= 0;
-  state.item_data = selected >= 0 && selected < count() ? names_->NameIndexAt(selected) : -1;
+  if (selected >= 0 && selected < count() && text == itemText(selected)) {
+    state.has_selection = true;
+    state.item_data = names_->NameIndexAt(selected);
+  }
   return state;
 }
 

@@ -83,7 +83,8 @@ class CAutoCombo : public QComboBox {
   // selection untouched.
   void SetText(const QString& text);
 
-  // What the owner search reads: the text as typed and the list selection.
+  // What the owner search reads: the text as typed, and the list selection
+  // while the field shows the selected entry's text.
   NameBoxState State() const;
 
   // Refuses typed text wider than the visible field (no horizontal scrolling).

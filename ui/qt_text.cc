@@ -11,9 +11,10 @@ QString FromCp1251(std::string_view text) {
   return out;
 }
 
-std::string ToCp1251(const QString& text) {
+std::string ToCp1251(const QString& text, bool* lost) {
   return Utf16ToCp1251(
-      std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size())));
+      std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), size_t(text.size())),
+      lost);
 }
 
 }  // namespace abonix

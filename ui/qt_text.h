@@ -11,7 +11,8 @@ namespace abonix {
 // Windows-1251 bytes as a QString.
 QString FromCp1251(std::string_view text);
 // A QString as Windows-1251 bytes; characters the code page lacks become '?'.
-std::string ToCp1251(const QString& text);
+// When lost is given, it tells whether there were any.
+std::string ToCp1251(const QString& text, bool* lost = nullptr);
 
 }  // namespace abonix
 

@@ -249,6 +249,20 @@ exit_codes)
   run 2 find hand.Zvon --phone 123456
   contains err '^Поиск ведется лишь по номерам вида Nхххххх, где N=1-9,$'
   run 2 find hand.Zvon
+  # Digits that Windows-1251 lacks are no digits, and never the wildcard '?'
+  # (which would list every record): fullwidth, Arabic-Indic, CJK.
+  for phone in '１２３４５６７' '123456٣' '1234５67' '?????６?' '12345中7'; do
+    run 2 find hand.Zvon --phone "$phone"
+    contains err '^Поиск ведется лишь по номерам вида Nхххххх, где N=1-9,$'
+    [ -s out ] && fail "output for the phone $phone"
+  done
+  # A name with such characters names nothing: not even иванов's records.
+  run 2 find hand.Zvon --surname 'иванов中'
+  contains err '^Элементы вашего запроса отсутствуют в базе$'
+  # In the scan modes an unknown first name is ignored; this one finds nothing.
+  run 0 find hand.Zvon --surname ов --mode end --first 'иван中' --yes
+  [ -s out ] && fail "output for a first name the code page lacks"
+  contains err '^Zvon (5 записей): найдено 0 ([0-9]* мс)$'
   run 2 find hand.Zvon --phone '1??????'
   contains err '^На это я пойтить не могу!$'
   run 2 find hand.Zvon --surname кузнецов

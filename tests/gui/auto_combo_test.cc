@@ -1,11 +1,16 @@
 // The name boxes: completion as the user types, the surname list by first
-// letter, the list selection and the search by a chosen entry.
+// letter, the list selection, and what the search takes from a box: its
+// chosen entry while the field shows it, otherwise its text.
 #include "ui/auto_combo.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <map>
 
 #include "app/phone_book_dlg.h"
 #include "directory/cp1251.h"
@@ -42,17 +47,6 @@ QStringList Entries(const CAutoCombo* box) {
 
 void Key(QWidget* box, Qt::Key key) { QTest::keyClick(box, key); }
 
-// Two first names that hash alike: bytes past the 25th add nothing to the hash.
-ZvonContents CollidingNames() {
-  ZvonContents c;
-  const std::string stem(25, '\xE0');  // а × 25
-  c.surnames = {Cp("орлов")};
-  c.first_names = {stem + Cp("б"), stem + Cp("в")};
-  c.patronymics = {Cp("ильич")};
-  c.records = {{1111111, 0, 0, 0}, {2222222, 0, 1, 0}};
-  return c;
-}
-
 std::vector<int> ListRecords(const CPhoneBookDlg& w) {
   std::vector<int> records;
   for (int row = 0; row < w.List()->ItemCount(); ++row) records.push_back(w.List()->ItemData(row));
@@ -70,7 +64,8 @@ class AutoComboTest : public QObject {
   void surnameListFollowsTheFirstLetter();
   void selectionIsKeptOrCleared();
   void entriesSortByLowerCaseBytes();
-  void chosenEntryIsSearchedByItsIndex();
+  void searchUsesAChoiceOnlyWhileTheBoxShowsIt_data();
+  void searchUsesAChoiceOnlyWhileTheBoxShowsIt();
   void surnameFieldTakesOnlyWhatItShows();
   void programChangesDoNotComplete();
 };
@@ -174,10 +169,7 @@ void AutoComboTest::selectionIsKeptOrCleared() {
   QCOMPARE(box->currentIndex(), 2);  // kept on Escape, with the list
   QCOMPARE(box->count(), 3);
 
-  // The owner search reads the selection before the text.
-  w.OnOK();
-  QCOMPARE(ListRecords(w), std::vector<int>{});  // an empty surname is no owner search
-  TypeText(box, QStringLiteral("п"));            // reload: cleared, then a new completion
+  TypeText(box, QStringLiteral("п"));  // reload: cleared, then a new completion
   QCOMPARE(box->currentIndex(), 0);
   box->lineEdit()->selectAll();
   TypeText(box, QStringLiteral("ж"));
@@ -211,29 +203,133 @@ void AutoComboTest::entriesSortByLowerCaseBytes() {
   QCOMPARE(Entries(&box), QStringList{});
 }
 
-void AutoComboTest::chosenEntryIsSearchedByItsIndex() {
-  WindowFixture f(EncodeZvon(CollidingNames()));
+// The sample directory and a pair of first names that hash alike (bytes past
+// the 25th add nothing to the hash), each with a record of petrov's:
+// records 10 (ю × 25 + б) and 11 (ю × 25 + в).
+std::string SampleWithCollidingFirstNames() {
+  ZvonContents c = SampleContents();
+  const std::string stem = Cp("ююююююююююююююююююююююююю");
+  c.first_names.push_back(stem + Cp("б"));
+  c.first_names.push_back(stem + Cp("в"));
+  c.records.push_back({1111111, 3, 4, 0});
+  c.records.push_back({2222222, 3, 5, 0});
+  return EncodeZvon(c);
+}
+
+// Plays a typing sequence on the window: "phone", "surname", "first",
+// "patronymic" focus a box; "type TEXT" types into the focused control and
+// "paste TEXT" pastes it there; "Backspace",
+// "Delete", "Escape", "Return" and "Ctrl+A" press keys there; "mode N" picks a
+// search mode; "choose N" takes row N from the focused box's drop-down list;
+// "yes" answers the next question Yes.
+void Play(CPhoneBookDlg& w, ScriptedPresenter& presenter, const QStringList& steps) {
+  for (const QString& step : steps) {
+    QWidget* focus = QApplication::focusWidget();
+    if (step == QLatin1String("phone")) {
+      w.PhoneBox()->setFocus(Qt::TabFocusReason);
+    } else if (step == QLatin1String("surname")) {
+      w.SurnameBox()->setFocus(Qt::TabFocusReason);
+    } else if (step == QLatin1String("first")) {
+      w.FirstNameBox()->setFocus(Qt::TabFocusReason);
+    } else if (step == QLatin1String("patronymic")) {
+      w.PatronymicBox()->setFocus(Qt::TabFocusReason);
+    } else if (step.startsWith(QLatin1String("type "))) {
+      TypeText(focus, step.mid(5));
+    } else if (step.startsWith(QLatin1String("paste "))) {
+      QApplication::clipboard()->setText(step.mid(6));
+      QTest::keyClick(focus, Qt::Key_V, Qt::ControlModifier);
+    } else if (step == QLatin1String("Ctrl+A")) {
+      QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+    } else if (step.startsWith(QLatin1String("mode "))) {
+      w.SearchModeBox()->setCurrentIndex(step.mid(5).toInt());
+    } else if (step.startsWith(QLatin1String("choose "))) {
+      auto* box = qobject_cast<QComboBox*>(focus);
+      QVERIFY2(box, "choose: no box has the focus");
+      box->showPopup();
+      QAbstractItemView* view = box->view();
+      QTRY_VERIFY(view->isVisible());
+      view->setCurrentIndex(view->model()->index(step.mid(7).toInt(), 0));
+      QTest::keyClick(view, Qt::Key_Return);
+      QTRY_VERIFY(!view->isVisible());
+    } else if (step == QLatin1String("yes")) {
+      presenter.answers.push_back(MessageAnswer::kYes);
+    } else {
+      const std::map<QString, Qt::Key> keys = {{"Backspace", Qt::Key_Backspace},
+                                               {"Delete", Qt::Key_Delete},
+                                               {"Escape", Qt::Key_Escape},
+                                               {"Return", Qt::Key_Return}};
+      const auto key = keys.find(step);
+      QVERIFY2(key != keys.end(), qPrintable(step));
+      QTest::keyClick(focus, key->second);
+    }
+  }
+}
+
+void AutoComboTest::searchUsesAChoiceOnlyWhileTheBoxShowsIt_data() {
+  QTest::addColumn<QStringList>("steps");
+  QTest::addColumn<QString>("focus");  // the box focused under the absent-name message; "" none
+  QTest::addColumn<std::vector<int>>("records");
+
+  // The text no longer shows the entry the list selection points at.
+  QTest::newRow("completed, Backspace leaves a letter")
+      << QStringList{"surname", "type и", "Backspace", "Return"} << "surnameBox"
+      << std::vector<int>{};
+  QTest::newRow("completed, then other text")
+      << QStringList{"first", "type п", "Ctrl+A", "type щщщщ", "Return"} << "firstNameBox"
+      << std::vector<int>{};
+  QTest::newRow("searched, Escape, other text")
+      << QStringList{"first", "type иван", "Return", "Escape", "type цц", "Return"}
+      << "firstNameBox" << std::vector<int>{};
+  QTest::newRow("completed, then other text pasted")
+      << QStringList{"first", "type п", "Ctrl+A", "paste щщ", "Return"} << "firstNameBox"
+      << std::vector<int>{};
+  // Ending with "ов": иванов (0, 3, 7), петров (1, 10, 11), абрамов (6),
+  // сидоров (8); the unknown first name is ignored by the scan, as the
+  // chosen анна (6 alone) would not be.
+  QTest::newRow("end of surname, first name changed from a completed one")
+      << QStringList{"mode 3", "surname", "type ов",   "first", "type а",
+                     "Ctrl+A", "type щщщ", "yes",     "Return"}
+      << "" << std::vector<int>{8, 6, 1, 10, 11, 0, 3, 7};
+  QTest::newRow("Escape empties the box: nothing to search")
+      << QStringList{"phone", "type 9999999", "surname", "type ивл", "Escape", "Return"} << ""
+      << std::vector<int>{9};
+
+  // Controls: a choice still decides while the box shows it.
+  QTest::newRow("completed and searched unchanged")
+      << QStringList{"first", "type м", "Return"} << "" << std::vector<int>{2};
+  // The second of a pair that hash alike: looked up by its text it would
+  // bring the first one's record (10); chosen, it brings its own.
+  QTest::newRow("colliding pair, second chosen from the list")
+      << QStringList{"first", "choose 5", "Return"} << "" << std::vector<int>{11};
+  QTest::newRow("colliding pair, second completed")
+      << QStringList{"first", "type ююююююююююююююююююююююююю", "type в", "Return"} << ""
+      << std::vector<int>{11};
+  QTest::newRow("colliding pair, second completed, edited and edited back")
+      << QStringList{"first", "type ююююююююююююююююююююююююю", "type в", "type ж",
+                     "Backspace", "Return"}
+      << "" << std::vector<int>{11};
+}
+
+void AutoComboTest::searchUsesAChoiceOnlyWhileTheBoxShowsIt() {
+  QFETCH(QStringList, steps);
+  QFETCH(QString, focus);
+  QFETCH(std::vector<int>, records);
+  WindowFixture f(SampleWithCollidingFirstNames());
   CPhoneBookDlg& w = *f.window;
-  CAutoCombo* first = w.FirstNameBox();
-  first->setFocus(Qt::TabFocusReason);
-  QCOMPARE(first->count(), 2);
-
-  // Typed, the second name hashes like the first and finds the first's record.
-  first->SetText(first->itemText(1));
-  QTest::mouseClick(w.SearchButton(), Qt::LeftButton);
-  QCOMPARE(ListRecords(w), std::vector<int>{0});
-
-  // Chosen from the drop-down list, it is searched by its index.
-  first->setFocus(Qt::TabFocusReason);
-  first->showPopup();
-  QAbstractItemView* view = first->view();
-  QTRY_VERIFY(view->isVisible());
-  view->setCurrentIndex(view->model()->index(1, 0));  // the user moves to the second entry
-  QTest::keyClick(view, Qt::Key_Return);              // and takes it
-  QTRY_VERIFY(!view->isVisible());
-  QCOMPARE(first->currentIndex(), 1);
-  QTest::mouseClick(w.SearchButton(), Qt::LeftButton);
-  QCOMPARE(ListRecords(w), std::vector<int>{1});
+  Play(w, f.presenter, steps);
+  if (focus.isEmpty()) {
+    for (const auto& shown : f.presenter.shown) {
+      QVERIFY2(shown.icon == MessageIcon::kQuestion, qPrintable(shown.text));
+    }
+    QCOMPARE(ListRecords(w), records);
+  } else {
+    QVERIFY(!f.presenter.shown.empty());
+    QCOMPARE(f.presenter.shown.back().text,
+             QStringLiteral("Элементы вашего запроса отсутствуют в базе"));
+    QVERIFY(f.presenter.shown.back().focus);
+    QCOMPARE(f.presenter.shown.back().focus->objectName(), focus);
+    QCOMPARE(w.List()->ItemCount(), 0);
+  }
 }
 
 void AutoComboTest::surnameFieldTakesOnlyWhatItShows() {
