@@ -99,6 +99,11 @@ void SearchTest::refusedPhoneTextsLeaveTheTitle_data() {
   QTest::newRow("letter in a pattern") << "1234?a7" << kBadPhone;
   QTest::newRow("empty") << "" << kBadPhone;
   QTest::newRow("six wildcards") << "1??????" << QStringLiteral("На это я пойтить не могу!");
+  // Characters Windows-1251 lacks are no digits, and not the wildcard either.
+  QTest::newRow("fullwidth digits") << "１２３４５６７" << kBadPhone;
+  QTest::newRow("an Arabic-Indic digit") << "123456٣" << kBadPhone;
+  QTest::newRow("CJK") << "12345中7" << kBadPhone;
+  QTest::newRow("fullwidth digit among wildcards") << "?????６?" << kBadPhone;
 }
 
 void SearchTest::refusedPhoneTextsLeaveTheTitle() {
@@ -280,6 +285,10 @@ void SearchTest::scanModesListSurnamesLastToFirst() {
   // A whole surname matches its own end; a first name not in the directory is ignored.
   OwnerSearch(w, QStringLiteral("ивлев"), QStringLiteral("никто"), QString(), 3);
   QCOMPARE(ListRecords(w), std::vector<int>{9});
+  // One with characters Windows-1251 lacks is no name at all, and finds nothing.
+  OwnerSearch(w, QStringLiteral("ивлев"), QStringLiteral("пет中"), QString(), 3);
+  QCOMPARE(ListRecords(w), std::vector<int>{});
+  QCOMPARE(int(f.presenter.shown.size()), 1);  // the question about "ов" alone
 }
 
 void SearchTest::hiddenSurnameOpensAboutAndIsCleared() {
