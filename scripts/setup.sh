@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev           # tests
   libbenchmark-dev libsqlite3-dev     # benchmarks
   qt6-base-dev                        # the viewer
+  qt6-translations-l10n               # Qt's Russian texts in the viewer's standard dialogs
   xvfb xauth xdotool xclip openbox    # the viewer's tests without a display
   x11-utils x11-xserver-utils         # xprop, xwininfo, xmodmap for the end-to-end journeys
 )
