@@ -655,6 +655,8 @@ void CPhoneBookDlg::OnSaveAll() {
   request.name_filters = NameFiltersFromPairs(FromCp1251(LoadString(IDS_EXPORT_FILTER)));
   request.default_suffix = QStringLiteral("txt");
   request.confirm_overwrite = true;
+  // Never the working folder: the folder of the last save, or the documents.
+  request.folder = ReadSaveFolder();
   const QString chosen = CurrentPresenter().GetSaveFileName(this, request);
   if (chosen.isEmpty()) return;
   const QString path = WithDefaultSuffix(chosen, request.default_suffix);
@@ -672,6 +674,7 @@ void CPhoneBookDlg::OnSaveAll() {
                                    MessageIcon::kStop, MessageButtons::kOk);
     return;
   }
+  WriteSaveFolder(QFileInfo(path).absolutePath());
   SetStatus(-1, -1, false);
 }
 

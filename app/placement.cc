@@ -1,6 +1,9 @@
 #include "app/placement.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 
 namespace abonix {
 namespace {
@@ -8,6 +11,8 @@ namespace {
 constexpr char kOrganisation[] = "Lunavik";
 constexpr char kApplication[] = "Abonix";
 constexpr char kGroup[] = "Window";
+constexpr char kExportGroup[] = "Export";
+constexpr char kFolderKey[] = "folder";
 
 int ReadInt(const QSettings& settings, const char* key) {
   bool ok = false;
@@ -49,6 +54,24 @@ void WritePlacement(const StoredPlacement& placement) {
   settings.setValue(QStringLiteral("w"), placement.w);
   settings.setValue(QStringLiteral("h"), placement.h);
   settings.setValue(QStringLiteral("z"), placement.z);
+  settings.endGroup();
+  settings.sync();
+}
+
+QString ReadSaveFolder() {
+  QSettings settings(QString::fromLatin1(kOrganisation), QString::fromLatin1(kApplication));
+  settings.beginGroup(QLatin1String(kExportGroup));
+  const QString last = settings.value(QLatin1String(kFolderKey)).toString();
+  if (!last.isEmpty() && QFileInfo(last).isDir()) return last;
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (!documents.isEmpty() && QFileInfo(documents).isDir()) return documents;
+  return QDir::homePath();
+}
+
+void WriteSaveFolder(const QString& folder) {
+  QSettings settings(QString::fromLatin1(kOrganisation), QString::fromLatin1(kApplication));
+  settings.beginGroup(QLatin1String(kExportGroup));
+  settings.setValue(QLatin1String(kFolderKey), folder);
   settings.endGroup();
   settings.sync();
 }

@@ -1,11 +1,13 @@
-// The main window's placement between runs: five integers in the group
-// "Window" of the settings of organisation "Lunavik", application "Abonix".
+// What the viewer keeps between runs, in the settings of organisation
+// "Lunavik", application "Abonix": the main window's placement, five integers
+// in the group "Window", and the folder of the last export.
 #ifndef ABONIX_APP_PLACEMENT_H_
 #define ABONIX_APP_PLACEMENT_H_
 
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QString>
 
 namespace abonix {
 
@@ -40,6 +42,12 @@ void WritePlacement(const StoredPlacement& placement);
 // the screen with a caption's size. Its coordinates are not positive, so the
 // next start keeps the default placement.
 inline constexpr QRect kMinimisedRect{-32000, -32000, 160, 28};
+
+// The folder the save dialog opens in: that of the last successful save while
+// it exists, else the user's documents folder, else the home folder.
+QString ReadSaveFolder();
+// Remembers the folder of a file just saved.
+void WriteSaveFolder(const QString& folder);
 
 }  // namespace abonix
 

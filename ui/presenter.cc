@@ -58,6 +58,7 @@ void ConfigureSaveDialog(QFileDialog* dialog, const SaveRequest& request) {
   if (!request.name_filters.isEmpty()) dialog->selectNameFilter(request.name_filters.first());
   dialog->setDefaultSuffix(request.default_suffix);
   dialog->setOption(QFileDialog::DontConfirmOverwrite, !request.confirm_overwrite);
+  if (!request.folder.isEmpty()) dialog->setDirectory(request.folder);
 }
 
 }  // namespace abonix

@@ -24,6 +24,7 @@ struct SaveRequest {
   QStringList name_filters;  // in Qt's form, the first one selected
   QString default_suffix;    // appended with a dot to a name typed without one
   bool confirm_overwrite = true;
+  QString folder;  // where the dialog opens; empty leaves it to Qt
 };
 
 class Presenter {

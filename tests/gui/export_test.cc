@@ -8,6 +8,8 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
 #include <csignal>
 
@@ -83,6 +85,7 @@ class ExportTest : public QObject {
   void cancelledSaveWritesNothing();
   void unwritableFolderShowsTheMessage();
   void writeFailingMidwayLeavesThePreviousFileIntact();
+  void saveDialogOpensInTheFolderOfTheLastSave();
   void saveDialogIsConfiguredFromTheRequest();
   void filterPairsBecomeNameFilters();
 };
@@ -226,9 +229,46 @@ void ExportTest::writeFailingMidwayLeavesThePreviousFileIntact() {
   QCOMPARE(FilesIn(out.path()), QStringList{"results.txt"});  // no temporary file left
 }
 
+void ExportTest::saveDialogOpensInTheFolderOfTheLastSave() {
+  WindowFixture f;
+  CPhoneBookDlg& w = *f.window;
+  SearchPhone(w, QStringLiteral("123456?"));
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  const QString first_time = QFileInfo(documents).isDir() ? documents : QDir::homePath();
+  auto next_folder = [&] {
+    w.OnSaveAll();  // cancelled: nothing queued
+    return f.presenter.save_requests.back().folder;
+  };
+  QCOMPARE(next_folder(), first_time);
+
+  QTemporaryDir out;
+  QVERIFY(QDir(out.path()).mkdir("sub"));
+  const QString sub = out.filePath("sub");
+  f.presenter.file_names.push_back(sub + "/results");
+  w.OnSaveAll();
+  QVERIFY(QFileInfo::exists(sub + "/results.txt"));
+  QCOMPARE(next_folder(), sub);
+  // Kept in the settings for the next run, beside the window placement.
+  QSettings settings(QStringLiteral("Lunavik"), QStringLiteral("Abonix"));
+  QCOMPARE(settings.value("Export/folder").toString(), sub);
+  QCOMPARE(settings.fileName(), f.settings.ConfigFile());
+
+  // A failed or cancelled save does not move it.
+  f.presenter.file_names.push_back(out.filePath("missing/results.txt"));
+  w.OnSaveAll();
+  QCOMPARE(int(f.presenter.shown.size()), 1);
+  QCOMPARE(next_folder(), sub);
+
+  // A folder that is gone is not offered.
+  QVERIFY(QDir(sub).removeRecursively());
+  QCOMPARE(next_folder(), first_time);
+}
+
 void ExportTest::saveDialogIsConfiguredFromTheRequest() {
   QFileDialog dialog;
   SaveRequest request;
+  QTemporaryDir folder;
+  request.folder = folder.path();
   request.name_filters = {QStringLiteral("Text files (*.txt)"), QStringLiteral("All Files (*.*)")};
   request.default_suffix = QStringLiteral("txt");
   ConfigureSaveDialog(&dialog, request);
@@ -237,6 +277,7 @@ void ExportTest::saveDialogIsConfiguredFromTheRequest() {
   QCOMPARE(dialog.selectedNameFilter(), request.name_filters.first());
   QCOMPARE(dialog.defaultSuffix(), QStringLiteral("txt"));
   QVERIFY(!dialog.testOption(QFileDialog::DontConfirmOverwrite));  // asks before replacing
+  QCOMPARE(dialog.directory().absolutePath(), QDir(folder.path()).absolutePath());
 }
 
 void ExportTest::filterPairsBecomeNameFilters() {
