@@ -156,6 +156,7 @@ void CPhoneBookDlg::CreateControls() {
     box->lineEdit()->installEventFilter(this);
     box->view()->installEventFilter(this);  // Escape with the list open
   }
+  mode_box_->view()->installEventFilter(this);
 
   connect(search_button_, &QPushButton::clicked, this, &CPhoneBookDlg::OnOK);
   connect(surname_box_, &CAutoCombo::EditChanged, this, &CPhoneBookDlg::OnEditChangeSurname);
@@ -333,7 +334,7 @@ bool CPhoneBookDlg::eventFilter(QObject* watched, QEvent* event) {
       // An open drop-down list keeps its own Enter, but not Escape.
       const bool list_open = watched == surname_box_->view() ||
                              watched == first_name_box_->view() ||
-                             watched == patronymic_box_->view();
+                             watched == patronymic_box_->view() || watched == mode_box_->view();
       if (list_open && key->key() != Qt::Key_Escape) break;
       if (event->type() == QEvent::ShortcutOverride) {
         if (list_open) {  // wanted as a key press, which clears the field

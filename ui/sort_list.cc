@@ -243,4 +243,13 @@ void CSortList::contextMenuEvent(QContextMenuEvent* event) {
   emit ItemRightClicked(indexAt(event->pos()).row());
 }
 
+QModelIndex CSortList::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+  const int rows = model_->rowCount();
+  if ((action == MoveHome || action == MoveEnd) && rows > 0) {
+    const int column = std::max(0, currentIndex().column());
+    return model_->index(action == MoveHome ? 0 : rows - 1, column);
+  }
+  return QTableView::moveCursor(action, modifiers);
+}
+
 }  // namespace abonix

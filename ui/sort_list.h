@@ -120,6 +120,9 @@ class CSortList : public QTableView {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  // Home and End go to the first and last row, as in a report list; the
+  // other moves are the table's.
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
  private:
   ResultsModel* model_;

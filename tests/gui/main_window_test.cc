@@ -49,7 +49,7 @@ class MainWindowTest : public QObject {
   void firstFocusLoadsFirstNamesOnce();
   void escapeClearsTheFocusedField_data();
   void escapeClearsTheFocusedField();
-  void escapeInAnOpenListClearsTheFieldAndKeepsTheList();
+  void escapeInAnOpenListClearsTheFieldAndKeepsTheList();  // the mode list keeps it
   void enterSearchesAndNeverCloses_data();
   void enterSearchesAndNeverCloses();
   void freeAreaMenuOffersAboutWithItsPrompt();
@@ -323,6 +323,24 @@ void MainWindowTest::escapeInAnOpenListClearsTheFieldAndKeepsTheList() {
   QTRY_VERIFY(!box->view()->isVisible());
   QCOMPARE(box->currentIndex(), 1);
   QCOMPARE(box->Text(), QStringLiteral("иван"));
+  QCOMPARE(w.windowTitle(), kIdleTitle);
+
+  // The search-mode list swallows Escape too: it stays open, and neither the
+  // mode nor any field changes.
+  QComboBox* modes = w.SearchModeBox();
+  modes->setFocus(Qt::TabFocusReason);
+  modes->setCurrentIndex(2);
+  modes->showPopup();
+  QTRY_VERIFY(modes->view()->isVisible());
+  QTest::keyClick(modes->view(), Qt::Key_Escape);
+  QVERIFY(modes->view()->isVisible());
+  QCOMPARE(modes->currentIndex(), 2);
+  QCOMPARE(box->Text(), QStringLiteral("иван"));
+  QVERIFY(w.isVisible());
+  modes->view()->setCurrentIndex(modes->view()->model()->index(3, 0));
+  QTest::keyClick(modes->view(), Qt::Key_Return);  // its own Enter chooses
+  QTRY_VERIFY(!modes->view()->isVisible());
+  QCOMPARE(modes->currentIndex(), 3);
   QCOMPARE(w.windowTitle(), kIdleTitle);
 }
 

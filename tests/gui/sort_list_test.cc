@@ -54,6 +54,7 @@ class SortListTest : public QObject {
   void arrowImagesAreTheDescribedTriangles();
   void arrowIsDrawnRightOfTheHeaderText();
   void restingMouseSelectsTheRowUnderIt();
+  void homeEndAndPageKeysMoveTheSelectedRow();
 };
 
 void SortListTest::modelPassesTheTester() {
@@ -235,6 +236,42 @@ void SortListTest::restingMouseSelectsTheRowUnderIt() {
   QTest::mouseMove(list->viewport(), row3.center());
   QTRY_VERIFY(list->selectionModel()->isRowSelected(3, QModelIndex()));
   QCOMPARE(list->selectionModel()->selectedRows().size(), 1);
+}
+
+void SortListTest::homeEndAndPageKeysMoveTheSelectedRow() {
+  // A hundred records: several pages of rows.
+  ZvonContents c;
+  c.surnames = {Cp("иванов")};
+  c.first_names = {Cp("иван")};
+  c.patronymics = {Cp("иванович")};
+  for (uint32_t i = 0; i < 100; ++i) c.records.push_back({1000000 + i, 0, 0, 0});
+  WindowFixture f(EncodeZvon(c));
+  CSortList* list = f.window->List();
+  SearchEverything(*f.window);
+  QCOMPARE(list->ItemCount(), 100);
+  list->setFocus(Qt::TabFocusReason);
+
+  auto press = [&](Qt::Key key) {
+    QTest::keyClick(list, key);
+    const QModelIndexList selected = list->selectionModel()->selectedRows();
+    const int row = selected.size() == 1 ? selected[0].row() : -1;
+    if (row != list->currentIndex().row()) return -2;  // the selection left behind
+    return row;
+  };
+  QCOMPARE(press(Qt::Key_End), 99);
+  QVERIFY(list->viewport()->rect().contains(list->visualRect(list->currentIndex())));
+  QCOMPARE(press(Qt::Key_Home), 0);
+  QVERIFY(list->viewport()->rect().contains(list->visualRect(list->currentIndex())));
+  const int page_down = press(Qt::Key_PageDown);
+  QVERIFY2(page_down > 1 && page_down < 99, qPrintable(QString::number(page_down)));
+  const int second_page = press(Qt::Key_PageDown);
+  QVERIFY(second_page > page_down);
+  QVERIFY(press(Qt::Key_PageUp) < second_page);
+  QCOMPARE(press(Qt::Key_End), 99);
+  const int page_up = press(Qt::Key_PageUp);
+  QVERIFY(page_up > 0 && page_up < 98);
+  QCOMPARE(press(Qt::Key_Home), 0);
+  QCOMPARE(press(Qt::Key_PageUp), 0);  // stays on the first row
 }
 
 QTEST_MAIN(SortListTest)
