@@ -1,6 +1,7 @@
 #include "ui/menus.h"
 
 #include <QMenu>
+#include <QProxyStyle>
 
 #include "res/string_table.h"
 #include "ui/control_ids.h"
@@ -15,11 +16,30 @@ QAction* AddCommand(QMenu* menu, const QString& text, int command) {
   return action;
 }
 
+// Greyed items can still be highlighted, and so show their prompts, as in
+// the platform's menus.
+class MenuStyle : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* data) const override {
+    if (hint == QStyle::SH_Menu_AllowActiveAndDisabled) return 1;
+    return QProxyStyle::styleHint(hint, option, widget, data);
+  }
+};
+
+QMenu* NewMenu(QWidget* parent, const char* name) {
+  auto* menu = new QMenu(parent);
+  menu->setObjectName(QLatin1String(name));
+  auto* style = new MenuStyle;
+  style->setParent(menu);  // goes with the menu
+  menu->setStyle(style);
+  return menu;
+}
+
 }  // namespace
 
 QMenu* CreateRowMenu(QWidget* parent) {
-  auto* menu = new QMenu(parent);
-  menu->setObjectName(QStringLiteral("rowMenu"));
+  QMenu* menu = NewMenu(parent, "rowMenu");
   AddCommand(menu, QStringLiteral("&Искать другие телефоны"), ID_CMD_FIND_OTHER);
   menu->addSeparator();
   AddCommand(menu, QStringLiteral("&Скопировать в буфер"), ID_CMD_COPY_ITEM);
@@ -30,8 +50,7 @@ QMenu* CreateRowMenu(QWidget* parent) {
 }
 
 QMenu* CreateWindowMenu(QWidget* parent) {
-  auto* menu = new QMenu(parent);
-  menu->setObjectName(QStringLiteral("windowMenu"));
+  QMenu* menu = NewMenu(parent, "windowMenu");
   AddCommand(menu, QString::fromUtf8(LoadStringUtf8(IDS_ABOUTBOX)), IDM_ABOUTBOX);
   return menu;
 }

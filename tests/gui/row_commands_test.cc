@@ -82,14 +82,29 @@ void RowCommandsTest::menuHoldsFourCommandsAndTwoSeparators() {
 
 void RowCommandsTest::emptyListGreysEveryCommand() {
   WindowFixture f;
+  CPhoneBookDlg& w = *f.window;
   QList<bool> enabled;
-  RightClickRow(*f.window, -1, [&](QMenu* menu) {
+  QStringList prompts;
+  RightClickRow(w, -1, [&](QMenu* menu) {
     for (QAction* a : menu->actions()) {
       if (!a->isSeparator()) enabled << a->isEnabled();
     }
+    // Greyed items are still highlighted by the arrow keys, with their prompts.
+    for (int i = 0; i < 2; ++i) {
+      QTest::keyClick(menu, Qt::Key_Down);
+      prompts << (menu->activeAction() ? menu->activeAction()->objectName() : QString())
+              << w.windowTitle();
+    }
+    QTest::keyClick(menu, Qt::Key_Return);  // a greyed item does nothing
   });
   QCOMPARE(enabled, (QList<bool>{false, false, false, false}));
-  QCOMPARE(f.window->CurrentItem(), -1);
+  const QString base = QStringLiteral("Zvon (10 записей) - ");
+  QCOMPARE(prompts, (QStringList{"command32776", base + "искать другие телефоны этого человека",
+                                 "command32771",
+                                 base + "скопировать в буфер обмена текущий элемент"}));
+  QCOMPARE(w.CurrentItem(), -1);
+  QCOMPARE(w.windowTitle(), kIdleTitle);
+  QVERIFY(f.presenter.shown.empty());
 
   SearchPhone(*f.window, QStringLiteral("123456?"));
   enabled.clear();
