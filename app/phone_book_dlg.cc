@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPalette>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStyle>
@@ -37,6 +38,7 @@
 #include "ui/dialog_units.h"
 #include "ui/export.h"
 #include "ui/form_layout.h"
+#include "ui/group_frame.h"
 #include "ui/menus.h"
 #include "ui/presenter.h"
 #include "ui/qt_text.h"
@@ -94,7 +96,7 @@ void CPhoneBookDlg::CreateControls() {
   // Group boxes are frames beside the controls, not their parents, so that
   // disabling one greys its caption alone; they let the mouse through.
   auto group = [&](int id, const char* name, const char* text, QRect dlu) {
-    auto* box = new QGroupBox(Utf8(text), this);
+    auto* box = new CGroupFrame(Utf8(text), this);
     box->setAttribute(Qt::WA_TransparentForMouseEvents);
     place(box, id, name, dlu);
     return box;
@@ -270,6 +272,10 @@ void CPhoneBookDlg::OnMenuSelect(int item_id) {
 void CPhoneBookDlg::SetOwnerMode(bool on) {
   owner_mode_ = on;
   phone_box_->setReadOnly(on);
+  // Read-only, the phone box shows the window's face instead of a white field.
+  QPalette look = palette();
+  if (on) look.setColor(QPalette::Base, look.color(QPalette::Window));
+  phone_box_->setPalette(look);
   phone_group_->setEnabled(!on);
   owner_group_->setEnabled(on);
 }

@@ -239,6 +239,29 @@ journey_owner_search_with_completion() {
   expect_title_re "$MAIN" "$(found_title_re $RECORDS 4)"
   expect_row 0 "7000001 Кузнецов Андрей Викторович"
   expect_row 3 "7000004 Кузнецов Андрей Иванович"
+
+  # A name chosen by a completion counts only while the box shows it.
+  # Emptied with Escape and typed anew, the first name is searched as it
+  # now reads: not андрей's records again, but the message.
+  click "$MAIN" "$(dlu_x 170)" "$(dlu_y 47)"
+  key Escape
+  type_text цц
+  key Return
+  expect_message "$APP_PID" "$MSG_NOT_FOUND"
+  activate "$MAIN"
+  expect_field ctrl+a ctrl+c -- "цц"
+  key Escape
+  # Completed, then cut back to its first letter with Backspace: the letter
+  # alone is searched, and the focus is in the surname box.
+  click_surname_box
+  type_text к
+  expect_field ctrl+c -- "узнецов"
+  key BackSpace
+  key Return
+  expect_message "$APP_PID" "$MSG_NOT_FOUND"
+  activate "$MAIN"
+  expect_field ctrl+a ctrl+c -- "к"
+  expect_row 0 ""
 }
 
 journey_surname_end_with_question() {
@@ -339,7 +362,9 @@ journey_save_all_to_file() {
   key Cyrillic_ef
   wait_other_window "$APP_PID" "$MAIN"
   local dialog=$WINDOW
-  note "save dialog: $(title "$dialog")"
+  # Qt's standard texts are Russian, whatever the locale.
+  [[ $(title "$dialog") == "Сохранить как" ]] ||
+    fail "save dialog title" "expected: Сохранить как" "seen:     $(title "$dialog")"
   screenshot "save-dialog"
   enter_file_name "$dialog" "$out/export"
   wait_for "the save dialog to close" window_gone "$dialog"
@@ -361,20 +386,21 @@ journey_save_all_to_file() {
   expect_title "$MAIN" "$(idle_title $RECORDS)"
   [[ $(ls -A "$out") == export.txt ]] || fail "the folder holds more than export.txt:" "$(ls -A "$out")"
 
-  # Saving over it asks first; Yes replaces the whole content.
+  # Saving over it asks first; Yes ("Да") replaces the whole content. The
+  # dialog opens in the folder of the last save: the bare name lands there.
   search_phone '700000?'
   expect_title_re "$MAIN" "$(found_title_re $RECORDS 4)"
   right_click_row 0
   key Cyrillic_ef
   wait_other_window "$APP_PID" "$MAIN"
   dialog=$WINDOW
-  enter_file_name "$dialog" "$out/export.txt"
+  enter_file_name "$dialog" "export.txt"
   wait_other_window "$APP_PID" "$MAIN" "$dialog"
   local question=$WINDOW
   note "overwrite question: $(title "$question")"
   screenshot "overwrite-question"
   activate "$question"
-  key alt+y
+  key alt+Cyrillic_de
   wait_for "the save dialog to close" window_gone "$dialog"
   results_text \
     "7000004, кузнецов андрей иванович" \

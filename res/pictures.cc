@@ -49,19 +49,12 @@ QIcon AppIcon() {
 QImage SortArrowImage(bool up, const QPalette& palette) {
   QImage image(14, 14, QImage::Format_ARGB32);
   image.fill(Qt::transparent);
-  const QRgb shadow = palette.color(QPalette::Dark).rgb();
-  const QRgb white = qRgb(255, 255, 255);
+  const QRgb ink = palette.color(QPalette::Active, QPalette::ButtonText).rgb();
   // Row k of the triangle from its flat edge: the slanted edges close in by
   // one pixel every two rows, ending in a two-pixel tip.
   for (int k = 0; k < 7; ++k) {
     const int y = up ? 10 - k : 4 + k;
-    const int left = 3 + k / 2;
-    const int right = 10 - k / 2;
-    image.setPixel(left, y, shadow);
-    image.setPixel(right, y, white);
-    if (k == 0) {  // the flat edge, corners included
-      for (int x = left; x <= right; ++x) image.setPixel(x, y, up ? white : shadow);
-    }
+    for (int x = 3 + k / 2; x <= 10 - k / 2; ++x) image.setPixel(x, y, ink);
   }
   return image;
 }

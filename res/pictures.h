@@ -13,12 +13,11 @@ namespace abonix {
 // The application icon, a 32 × 32 and a 16 × 16 image.
 QIcon AppIcon();
 
-// The header's sort arrows, 14 × 14: the outline of a triangle 8 pixels wide
-// and 7 tall, 3 pixels from the left and 4 from the top, its left-hand edges
-// in the palette's shadow colour and its right-hand edges white, on the
-// button face (transparent here, so the header's own face shows through).
-// The down arrow's flat top edge is shadow, the up arrow's flat bottom edge
-// white.
+// The header's sort arrows, 14 × 14: a solid triangle 8 pixels wide and 7
+// tall, 3 pixels from the left and 4 from the top, in the colour of the
+// header's text, so that it stands out on any header face as plainly as the
+// text does; the rest is transparent. The down arrow has its flat edge on
+// top, the up arrow at the bottom.
 QImage SortArrowImage(bool up, const QPalette& palette);
 
 // The About picture, 350 × 110.

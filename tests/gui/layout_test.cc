@@ -10,6 +10,7 @@
 #include "ui/control_ids.h"
 #include "ui/dialog_units.h"
 #include "ui/form_layout.h"
+#include "ui/group_frame.h"
 #include "ui/sort_list.h"
 
 using namespace abonix;
@@ -68,6 +69,7 @@ class LayoutTest : public QObject {
   void maximiseAndRestoreLayOutBothWays();
   void fitColumnsSharesTheRestEqually();
   void cannotBeMadeSmallerThanTheTemplate();
+  void frameLinesRunThroughTheCaptionsAndMissTheControls();
 };
 
 void LayoutTest::mulDivRoundsHalvesAwayFromZero_data() {
@@ -249,6 +251,47 @@ void LayoutTest::cannotBeMadeSmallerThanTheTemplate() {
   w.resize(100, 60);
   QCoreApplication::processEvents();
   QCOMPARE(w.size(), template_size);
+}
+
+void LayoutTest::frameLinesRunThroughTheCaptionsAndMissTheControls() {
+  WindowFixture f;
+  const CPhoneBookDlg& w = *f.window;
+  const std::map<int, std::vector<int>> framed = {
+      {IDC_PHONE_GROUP, {IDC_PHONE}},
+      {IDC_OWNER_GROUP, {IDC_SURNAME, IDC_FIRST_NAME, IDC_PATRONYMIC}},
+      {IDC_MODE_FRAME, {IDC_SEARCH_BUTTON, IDC_SEARCH_MODE}},
+      {IDC_RESULTS_FRAME, {IDC_LIST}},
+  };
+  for (const auto& [id, inside] : framed) {
+    auto* frame = qobject_cast<CGroupFrame*>(w.Control(id));
+    QVERIFY(frame);
+    const int line = frame->TopLineY();
+    const QRect caption = frame->CaptionRect();
+    if (!frame->title().isEmpty()) {
+      QVERIFY(std::abs(line - caption.center().y()) <= 1);  // through the caption's middle
+    }
+    for (int control : inside) {
+      const QRect rect = w.Control(control)->geometry();
+      QVERIFY2(frame->y() + line < rect.top(), qPrintable(frame->objectName()));
+      QVERIFY2(frame->geometry().bottom() > rect.bottom(), qPrintable(frame->objectName()));
+    }
+    // Painted: the etched line where it says, cut where the caption stands.
+    const QImage shot = frame->grab().toImage();
+    const qreal ratio = shot.devicePixelRatio();
+    auto at = [&](int x, int y) { return QColor(shot.pixel(QPoint(x, y) * ratio)).rgb(); };
+    const QRgb shadow = frame->palette().color(QPalette::Mid).rgb();
+    const int right_part = frame->width() - 10;
+    QCOMPARE(at(right_part, line), shadow);
+    QCOMPARE(at(right_part, line + 1), frame->palette().color(QPalette::Light).rgb());
+    QCOMPARE(at(0, frame->height() / 2), shadow);
+    if (!caption.isEmpty()) {
+      // The gaps either side of the text show the window's face, not the line.
+      const QRgb face = frame->palette().color(QPalette::Window).rgb();
+      QCOMPARE(at(caption.left() + 1, line), face);
+      QCOMPARE(at(caption.right() - 1, line), face);
+      QCOMPARE(at(caption.left() - 2, line), shadow);
+    }
+  }
 }
 
 QTEST_MAIN(LayoutTest)

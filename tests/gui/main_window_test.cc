@@ -203,6 +203,13 @@ void MainWindowTest::focusSwitchesModesWithoutClearingFields() {
   QVERIFY(!w.PhoneGroup()->isEnabled());
   QVERIFY(w.OwnerGroup()->isEnabled());
   QVERIFY(w.PhoneBox()->isEnabled());  // greying a frame leaves its field usable
+  // Read-only, the field shows the window's face instead of white.
+  auto field_colour = [&] {
+    const QImage shot = w.PhoneBox()->grab().toImage();
+    const QPoint inside(w.PhoneBox()->width() - 6, w.PhoneBox()->height() / 2);
+    return QColor(shot.pixel(inside * shot.devicePixelRatio()));
+  };
+  QCOMPARE(field_colour(), w.palette().color(QPalette::Window));
 
   // The search-mode box, the button and the list change nothing.
   for (QWidget* other :
@@ -216,6 +223,8 @@ void MainWindowTest::focusSwitchesModesWithoutClearingFields() {
   QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.PhoneBox()));
   QVERIFY(!w.OwnerMode());
   QVERIFY(!w.PhoneBox()->isReadOnly());
+  QCOMPARE(field_colour(), w.palette().color(QPalette::Base));
+  QVERIFY(field_colour() != w.palette().color(QPalette::Window));
   QVERIFY(w.PhoneGroup()->isEnabled());
   QVERIFY(!w.OwnerGroup()->isEnabled());
   QCOMPARE(w.SurnameBox()->Text(), QStringLiteral("иванов"));

@@ -170,33 +170,31 @@ void SortListTest::draggedHeadersKeepColumnIndices() {
 
 void SortListTest::arrowImagesAreTheDescribedTriangles() {
   QPalette palette;
-  const QRgb shadow = palette.color(QPalette::Dark).rgb();
-  const QRgb white = qRgb(255, 255, 255);
+  const QRgb ink = palette.color(QPalette::ButtonText).rgb();
   const QImage down = SortArrowImage(false, palette);
   const QImage up = SortArrowImage(true, palette);
   QCOMPARE(down.size(), QSize(14, 14));
   QCOMPARE(up.size(), QSize(14, 14));
-  for (int x = 3; x <= 10; ++x) {
-    QCOMPARE(down.pixel(x, 4), shadow);  // the flat top edge
-    QCOMPARE(up.pixel(x, 10), white);    // the flat bottom edge
-  }
-  // The down arrow's tip is two pixels on row 10, left dark and right white.
-  QCOMPARE(down.pixel(6, 10), shadow);
-  QCOMPARE(down.pixel(7, 10), white);
-  QCOMPARE(up.pixel(6, 4), shadow);
-  QCOMPARE(up.pixel(7, 4), white);
-  // Slanted edges: left-hand dark, right-hand white, the inside left open.
-  QCOMPARE(down.pixel(4, 7), shadow);
-  QCOMPARE(down.pixel(9, 7), white);
-  QCOMPARE(qAlpha(down.pixel(6, 7)), 0);
-  // Nothing outside the 8 x 7 box.
+  // Solid triangles in the 8 x 7 box from (3, 4): the down arrow's rows run
+  // 8, 8, 6, 6, 4, 4, 2 pixels wide from the top, centred; the up arrow's the
+  // other way up. Nothing outside them is painted.
+  const int widths[7] = {8, 8, 6, 6, 4, 4, 2};
   for (int y = 0; y < 14; ++y) {
     for (int x = 0; x < 14; ++x) {
-      if (x >= 3 && x <= 10 && y >= 4 && y <= 10) continue;
-      QCOMPARE(qAlpha(down.pixel(x, y)), 0);
-      QCOMPARE(qAlpha(up.pixel(x, y)), 0);
+      auto inside = [&](int row) {
+        if (row < 0 || row >= 7) return false;
+        const int margin = (8 - widths[row]) / 2;
+        return x >= 3 + margin && x <= 10 - margin;
+      };
+      QCOMPARE(down.pixel(x, y) == ink, inside(y - 4));
+      QCOMPARE(up.pixel(x, y) == ink, inside(10 - y));
+      if (!inside(y - 4)) QCOMPARE(qAlpha(down.pixel(x, y)), 0);
+      if (!inside(10 - y)) QCOMPARE(qAlpha(up.pixel(x, y)), 0);
     }
   }
+  // Plainly visible on the default header face: as dark against it as the text.
+  const QColor face = palette.color(QPalette::Button);
+  QVERIFY(std::abs(qGray(ink) - qGray(face.rgb())) >= 128);
 }
 
 void SortListTest::arrowIsDrawnRightOfTheHeaderText() {
