@@ -33,10 +33,12 @@ TEST(Cp1251Test, UnmappableAndBrokenInputBecomesQuestionMarks) {
     std::u16string text;
     bool lost;
   } lost_cases[] = {
-      {u"Ж?z№ё", false},         {u"", false},
-      {u"１２３４５６７", true},  // fullwidth digits
-      {u"123456٣", true},   // Arabic-Indic three
-      {u"😀", true},     {u"�", true},
+      {u"Ж?z№ё", false},
+      {u"", false},
+      {u"\uFF11\uFF12\uFF13\uFF14\uFF15\uFF16\uFF17", true},  // fullwidth digits
+      {u"123456\u0663", true},                                // an Arabic-Indic three
+      {u"\U0001F600", true},
+      {u"\uFFFD", true},
   };
   for (const Lost& c : lost_cases) {
     bool lost = !c.lost;

@@ -27,7 +27,7 @@ struct NameBoxState {
 
 // The form as the search command reads it.
 struct SearchForm {
-  std::string phone;  // the phone box's text
+  std::string phone;           // the phone box's text
   bool phone_foreign = false;  // it held characters Windows-1251 lacks: not a number
   NameBoxState surname, first_name, patronymic;
   int search_mode = 0;  // -1 none selected, 0 exact, 1 part, 2 beginning, 3 end of surname

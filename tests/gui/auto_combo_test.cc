@@ -287,7 +287,7 @@ void AutoComboTest::searchUsesAChoiceOnlyWhileTheBoxShowsIt_data() {
   // сидоров (8); the unknown first name is ignored by the scan, as the
   // chosen анна (6 alone) would not be.
   QTest::newRow("end of surname, first name changed from a completed one")
-      << QStringList{"mode 3", "surname", "type ов",   "first", "type а",
+      << QStringList{"mode 3", "surname",  "type ов", "first", "type а",
                      "Ctrl+A", "type щщщ", "yes",     "Return"}
       << "" << std::vector<int>{8, 6, 1, 10, 11, 0, 3, 7};
   QTest::newRow("Escape empties the box: nothing to search")
@@ -305,8 +305,8 @@ void AutoComboTest::searchUsesAChoiceOnlyWhileTheBoxShowsIt_data() {
       << QStringList{"first", "type ююююююююююююююююююююююююю", "type в", "Return"} << ""
       << std::vector<int>{11};
   QTest::newRow("colliding pair, second completed, edited and edited back")
-      << QStringList{"first", "type ююююююююююююююююююююююююю", "type в", "type ж",
-                     "Backspace", "Return"}
+      << QStringList{"first", "type ююююююююююююююююююююююююю", "type в", "type ж", "Backspace",
+                     "Return"}
       << "" << std::vector<int>{11};
 }
 

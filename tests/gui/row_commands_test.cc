@@ -99,9 +99,9 @@ void RowCommandsTest::emptyListGreysEveryCommand() {
   });
   QCOMPARE(enabled, (QList<bool>{false, false, false, false}));
   const QString base = QStringLiteral("Zvon (10 записей) - ");
-  QCOMPARE(prompts, (QStringList{"command32776", base + "искать другие телефоны этого человека",
-                                 "command32771",
-                                 base + "скопировать в буфер обмена текущий элемент"}));
+  QCOMPARE(prompts,
+           (QStringList{"command32776", base + "искать другие телефоны этого человека",
+                        "command32771", base + "скопировать в буфер обмена текущий элемент"}));
   QCOMPARE(w.CurrentItem(), -1);
   QCOMPARE(w.windowTitle(), kIdleTitle);
   QVERIFY(f.presenter.shown.empty());

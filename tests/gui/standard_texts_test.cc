@@ -50,9 +50,8 @@ QStringList QuestionButtons() {
     texts = ButtonTexts(box->buttons());
     box->button(QMessageBox::No)->click();
   });
-  const MessageAnswer answer =
-      CurrentPresenter().ShowMessage(nullptr, QStringLiteral("?"), MessageIcon::kQuestion,
-                                     MessageButtons::kYesNo);
+  const MessageAnswer answer = CurrentPresenter().ShowMessage(
+      nullptr, QStringLiteral("?"), MessageIcon::kQuestion, MessageButtons::kYesNo);
   if (answer != MessageAnswer::kNo) texts << QStringLiteral("(not answered No)");
   return texts;
 }
