@@ -439,14 +439,16 @@ save_expecting_failure() {
 
 journey_other_phones_from_menu() {
   open_viewer
-  # On an empty list the menu's commands are greyed: the arrow keys pass
-  # them by (no prompt in the title) and an accelerator does nothing.
+  # On an empty list the menu's commands are greyed: the arrow keys still
+  # highlight them, each with its prompt in the title, as the platform's
+  # menus do, and an accelerator does nothing.
   right_click_row 0
   local menu_windows
   menu_windows=$(other_windows "$APP_PID" "$MAIN")
   key Down
-  sleep 0.5
-  expect_title "$MAIN" "$(idle_title $RECORDS)"
+  expect_title "$MAIN" "$(prompt_title $RECORDS "искать другие телефоны этого человека")"
+  key Down
+  expect_title "$MAIN" "$(prompt_title $RECORDS "скопировать в буфер обмена текущий элемент")"
   key Cyrillic_ef
   sleep 1
   # shellcheck disable=SC2086 # one argument per window id
