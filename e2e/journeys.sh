@@ -193,6 +193,15 @@ journey_rejected_input() {
   # An empty phone box is rejected the same way.
   search_phone ''
   expect_message "$APP_PID" "$MSG_PHONE_FORM"
+  # Fullwidth digits are no digits, nor wildcards that would list everyone.
+  click_phone_box
+  key Escape
+  type_text '１２３４５６７'
+  expect_field ctrl+a ctrl+c -- '１２３４５６７'
+  key Return
+  expect_message "$APP_PID" "$MSG_PHONE_FORM"
+  expect_title "$MAIN" "$(idle_title $RECORDS)"
+  expect_row 0 ""
 }
 
 journey_owner_search_with_completion() {
