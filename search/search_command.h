@@ -14,8 +14,9 @@
 namespace abonix {
 
 // What the search reads of one name box: its text as typed (Windows-1251) and
-// its list selection. A selection carries the selected entry's item data, the
-// name's array index; a selection that is not a valid entry gives -1.
+// its list selection, which the viewer reports only while the box shows the
+// selected entry's text. A selection carries the selected entry's item data,
+// the name's array index; a selection that is not a valid entry gives -1.
 struct NameBoxState {
   std::string text;
   bool has_selection = false;
