@@ -106,6 +106,9 @@ void MainWindowTest::loadFailuresShowTheirMessageAndWriteNothing() {
   QTemporaryDir folder;
   if (!bytes.isEmpty()) {
     QVERIFY(WriteBytes(folder.filePath("users.Zvon"), bytes.toStdString()));
+  } else {
+    // A file found nowhere: the message names the one place looked at.
+    message += QLatin1Char('\n') + folder.filePath("users.Zvon");
   }
   SettingsScope settings;
   ScriptedPresenter presenter;
