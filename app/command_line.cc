@@ -27,7 +27,8 @@ QString HelpText(const QCommandLineParser& parser) {
 }
 
 CommandLine UsageError(const QString& what) {
-  return {CommandLine::Action::kUsageError, {},
+  return {CommandLine::Action::kUsageError,
+          {},
           QStringLiteral("abonix: ") + what + QLatin1Char('\n') + QLatin1String(kUsageLine) +
               QStringLiteral("\nTry 'abonix --help' for more information.\n")};
 }
@@ -46,13 +47,15 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                                    QStringLiteral("Show the version and exit."));
   parser.addOption(help);
   parser.addOption(version);
-  parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The directory file to open."),
+  parser.addPositionalArgument(QStringLiteral("FILE"),
+                               QStringLiteral("The directory file to open."),
                                QStringLiteral("[FILE]"));
 
   if (!parser.parse(arguments)) return UsageError(parser.errorText());
   if (parser.isSet(help)) return {CommandLine::Action::kHelp, {}, HelpText(parser)};
   if (parser.isSet(version)) {
-    return {CommandLine::Action::kVersion, {},
+    return {CommandLine::Action::kVersion,
+            {},
             QStringLiteral("abonix ") + ViewerVersion() + QLatin1Char('\n')};
   }
   const QStringList files = parser.positionalArguments();

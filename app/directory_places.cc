@@ -21,16 +21,16 @@ std::vector<DirectoryPlace> DirectoryPlaces(const QString& file_argument,
                                             const QString& system_file) {
   // A file the user names is the one wanted: another directory in its
   // stead would answer questions about the wrong subscribers.
-  if (!file_argument.isEmpty()) return {{QDir::cleanPath(QDir(file_argument).absolutePath()), false}};
+  if (!file_argument.isEmpty())
+    return {{QDir::cleanPath(QDir(file_argument).absolutePath()), false}};
 
   const QString name = QLatin1String(kDirectoryFileName);
   std::vector<DirectoryPlace> places;
   places.push_back({QDir(executable_folder).filePath(name), true});
   // The base directory rules: a relative XDG_DATA_HOME is to be ignored.
-  const QString data =
-      !data_home.isEmpty() && QDir::isAbsolutePath(data_home)
-          ? data_home
-          : QDir(home).filePath(QStringLiteral(".local/share"));
+  const QString data = !data_home.isEmpty() && QDir::isAbsolutePath(data_home)
+                           ? data_home
+                           : QDir(home).filePath(QStringLiteral(".local/share"));
   places.push_back({QDir::cleanPath(data + QStringLiteral("/abonix/") + name), false});
   if (!system_file.isEmpty()) places.push_back({system_file, false});
   return places;

@@ -1,7 +1,8 @@
 // The viewer's command line: abonix [--help | --version] [FILE].
+#include "app/command_line.h"
+
 #include <QTest>
 
-#include "app/command_line.h"
 #include "app/directory_places.h"
 
 using namespace abonix;
@@ -24,27 +25,36 @@ void CommandLineTest::readsWhatIsAsked_data() {
   QTest::addColumn<Action>("action");
   QTest::addColumn<QString>("file");
   QTest::addColumn<QString>("output");  // a text the output holds
-  QTest::newRow("nothing") << QStringList{} << Action::kRun << "" << "";
-  QTest::newRow("a file") << QStringList{"phones.Zvon"} << Action::kRun << "phones.Zvon" << "";
+  QTest::newRow("nothing") << QStringList{} << Action::kRun << ""
+                           << "";
+  QTest::newRow("a file") << QStringList{"phones.Zvon"} << Action::kRun << "phones.Zvon"
+                          << "";
   QTest::newRow("a Cyrillic path with a space")
-      << QStringList{"/tmp/справочник 1.Zvon"} << Action::kRun << "/tmp/справочник 1.Zvon" << "";
+      << QStringList{"/tmp/справочник 1.Zvon"} << Action::kRun << "/tmp/справочник 1.Zvon"
+      << "";
   QTest::newRow("a file after --") << QStringList{"--", "-odd.Zvon"} << Action::kRun << "-odd.Zvon"
                                    << "";
-  QTest::newRow("--help") << QStringList{"--help"} << Action::kHelp << "" << "Usage: abonix";
-  QTest::newRow("-h") << QStringList{"-h"} << Action::kHelp << "" << "Usage: abonix";
+  QTest::newRow("--help") << QStringList{"--help"} << Action::kHelp << ""
+                          << "Usage: abonix";
+  QTest::newRow("-h") << QStringList{"-h"} << Action::kHelp << ""
+                      << "Usage: abonix";
   QTest::newRow("--help after a file")
-      << QStringList{"phones.Zvon", "--help"} << Action::kHelp << "" << "Usage: abonix";
-  QTest::newRow("--version") << QStringList{"--version"} << Action::kVersion << "" << "abonix ";
-  QTest::newRow("-v") << QStringList{"-v"} << Action::kVersion << "" << "abonix ";
-  QTest::newRow("an unknown long option")
-      << QStringList{"--verbose"} << Action::kUsageError << "" << "Unknown option 'verbose'";
+      << QStringList{"phones.Zvon", "--help"} << Action::kHelp << ""
+      << "Usage: abonix";
+  QTest::newRow("--version") << QStringList{"--version"} << Action::kVersion << ""
+                             << "abonix ";
+  QTest::newRow("-v") << QStringList{"-v"} << Action::kVersion << ""
+                      << "abonix ";
+  QTest::newRow("an unknown long option") << QStringList{"--verbose"} << Action::kUsageError << ""
+                                          << "Unknown option 'verbose'";
   QTest::newRow("an unknown short option")
-      << QStringList{"-x", "phones.Zvon"} << Action::kUsageError << "" << "Unknown option 'x'";
-  QTest::newRow("a value for --version")
-      << QStringList{"--version=2"} << Action::kUsageError << "" << "version";
+      << QStringList{"-x", "phones.Zvon"} << Action::kUsageError << ""
+      << "Unknown option 'x'";
+  QTest::newRow("a value for --version") << QStringList{"--version=2"} << Action::kUsageError << ""
+                                         << "version";
   // Qt's own options are not taken: the viewer shows Qt its name alone.
-  QTest::newRow("a Qt option") << QStringList{"-platform", "offscreen"} << Action::kUsageError
-                               << "" << "Unknown option";
+  QTest::newRow("a Qt option") << QStringList{"-platform", "offscreen"} << Action::kUsageError << ""
+                               << "Unknown option";
   QTest::newRow("two files") << QStringList{"a.Zvon", "b.Zvon"} << Action::kUsageError << ""
                              << "one directory file at most";
   QTest::newRow("an empty file name") << QStringList{""} << Action::kUsageError << ""
@@ -78,8 +88,8 @@ void CommandLineTest::helpGivesUsageAndTheLookupOrder() {
   QVERIFY(!help.contains("help-all"));
   QVERIFY(!help.contains("<executable_name>"));
   // The places, in the order they are tried, the system file last.
-  const qsizetype order = lines.indexOf(
-      "Without FILE the directory is the first of these files that exists:");
+  const qsizetype order =
+      lines.indexOf("Without FILE the directory is the first of these files that exists:");
   QVERIFY(order > 0);
   QCOMPARE(lines.mid(order + 1),
            (QStringList{

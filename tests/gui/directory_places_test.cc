@@ -1,10 +1,11 @@
 // Where the viewer finds its directory file: the places in their order, the
 // first that holds a file, and the message when none does.
+#include "app/directory_places.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTest>
 
-#include "app/directory_places.h"
 #include "app/phone_book_app.h"
 #include "app/phone_book_dlg.h"
 #include "directory/zvon_writer.h"
@@ -26,7 +27,8 @@ std::string DirectoryOf(int n) {
   contents.surnames = {Cp("иванов")};
   contents.first_names = {Cp("иван")};
   contents.patronymics = {Cp("иванович")};
-  for (int i = 0; i < n; ++i) contents.records.push_back({static_cast<uint32_t>(1000000 + i), 0, 0, 0});
+  for (int i = 0; i < n; ++i)
+    contents.records.push_back({static_cast<uint32_t>(1000000 + i), 0, 0, 0});
   return EncodeZvon(contents);
 }
 
@@ -51,12 +53,11 @@ void DirectoryPlacesTest::placesInTheirOrder_data() {
   auto with_data = [&](const QString& data_file) {
     return QStringList{beside_and_system[0], data_file, beside_and_system[1]};
   };
-  QTest::newRow("XDG_DATA_HOME set") << "/data/home"
-                                     << with_data("/data/home/abonix/users.Zvon");
+  QTest::newRow("XDG_DATA_HOME set") << "/data/home" << with_data("/data/home/abonix/users.Zvon");
   QTest::newRow("XDG_DATA_HOME with a trailing slash")
       << "/data/home/" << with_data("/data/home/abonix/users.Zvon");
-  QTest::newRow("XDG_DATA_HOME unset") << ""
-                                       << with_data("/home/anna/.local/share/abonix/users.Zvon");
+  QTest::newRow("XDG_DATA_HOME unset")
+      << "" << with_data("/home/anna/.local/share/abonix/users.Zvon");
   // A relative value is to be ignored, as the base directory rules say.
   QTest::newRow("XDG_DATA_HOME relative")
       << "data/home" << with_data("/home/anna/.local/share/abonix/users.Zvon");
@@ -135,7 +136,8 @@ void DirectoryPlacesTest::nothingFoundNamesEveryPlaceLookedAt() {
   QVERIFY(window.LoadFailed());
   QCOMPARE(int(presenter.shown.size()), 1);
   QCOMPARE(presenter.shown[0].text, "Can't load database file\n" + root.filePath("bin/users.Zvon") +
-                                        "\n" + root.filePath("home/.local/share/abonix/users.Zvon") +
+                                        "\n" +
+                                        root.filePath("home/.local/share/abonix/users.Zvon") +
                                         "\n" + root.filePath("system/users.Zvon"));
   QCOMPARE(int(presenter.shown[0].icon), int(MessageIcon::kExclamation));
   QCOMPARE(window.DoModal(), int(QDialog::Rejected));
