@@ -47,7 +47,7 @@ std::vector<DirectoryPlace> DirectoryPlacesOfThisProcess(const QString& file_arg
 QString FileOfAnyCase(const QString& folder, const QString& name) {
   const QDir dir(folder);
   const QString exact = dir.filePath(name);
-  if (QFileInfo::exists(exact)) return exact;
+  if (QFileInfo(exact).isFile()) return exact;
   const QStringList names =
       dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
   for (const QString& entry : names) {

@@ -38,7 +38,7 @@ std::vector<DirectoryPlace> DirectoryPlacesOfThisProcess(const QString& file_arg
 QString SystemDirectoryFile();
 
 // The file of a folder called name: that exact name, or where a file system
-// tells case apart and that name is missing, the first file whose name is
+// tells case apart and no file has that name, the first file whose name is
 // the same in any letter case. The exact name when there is neither.
 QString FileOfAnyCase(const QString& folder, const QString& name);
 

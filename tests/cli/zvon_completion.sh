@@ -29,6 +29,7 @@ expect() {
   _zvon
   local seen
   seen=$(printf '%s\n' "${COMPREPLY[@]}" | sort | xargs)
+  # shellcheck disable=SC2086 # one completion a word
   expected=$(printf '%s\n' $expected | sort | xargs)
   if [[ $seen != "$expected" ]]; then
     echo "FAIL: '$line<Tab>'" >&2

@@ -102,7 +102,9 @@ void DirectoryPlacesTest::theFirstPlaceHoldingAFileIsLoaded() {
   QVERIFY(WriteBytes(data + "/abonix/users.Zvon", DirectoryOf(5)));
   QCOMPARE(FindDirectoryFile(places), data + "/abonix/users.Zvon");
 
-  // A file beside the program, in any letter case, before both.
+  // A file beside the program, in any letter case, before both; a folder
+  // of the exact name does not hide it.
+  QVERIFY(QDir().mkpath(program + "/users.Zvon"));
   QVERIFY(WriteBytes(program + "/USERS.ZVON", DirectoryOf(7)));
   QCOMPARE(FindDirectoryFile(places), program + "/USERS.ZVON");
 
