@@ -101,9 +101,10 @@ check "bash -n on zvon's completion" \
   bash -n "$share/bash-completion/completions/zvon"
 
 deb_lintian() {
+  rm -f "$build"/abonix_*.deb
   (cd "$build" && cpack -G DEB) || return 1
   local deb
-  deb=$(ls -t "$build"/abonix_*.deb | head -n 1)
+  for deb in "$build"/abonix_*.deb; do break; done
   echo "lintian $(basename "$deb"):"
   lintian --fail-on error,warning --display-info "$deb" 2>&1 | grep -v '^running with root privileges'
   return "${PIPESTATUS[0]}"
