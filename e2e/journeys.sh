@@ -710,6 +710,18 @@ journey_open_file_by_name() {
   [[ -n $entry_class && $wm_class == *", \"$entry_class\"" ]] ||
     fail "window class" "expected: $entry_class" "seen:     $wm_class"
 
+  # The window's icon carries the installed icon's images, each size up to
+  # 128 pixels (Qt hands X11 none larger: the 256-pixel image stays out).
+  local icon_sizes expected_sizes size
+  icon_sizes=$(xprop -id "$MAIN" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | sort -u | xargs)
+  note "window icon: $icon_sizes"
+  for size in 16 32 48 64 128; do
+    expected_sizes+="Icon ($size x $size)"$'\n'
+  done
+  expected_sizes=$(sort -u <<<"$expected_sizes" | xargs)
+  [[ $icon_sizes == "$expected_sizes" ]] ||
+    fail "window icon sizes" "expected: $expected_sizes" "seen:     $icon_sizes"
+
   activate "$MAIN"
   key alt+F4
   wait_exit "$APP_PID"
