@@ -1,10 +1,12 @@
 #include "app/phone_book_app.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
 
 #include "app/about_dlg.h"
+#include "app/directory_places.h"
 #include "app/phone_book_dlg.h"
 
 namespace abonix {
@@ -12,6 +14,8 @@ namespace abonix {
 CPhoneBookApp::CPhoneBookApp() {
   QCoreApplication::setOrganizationName(QStringLiteral("Lunavik"));
   QCoreApplication::setApplicationName(QStringLiteral("Abonix"));
+  // Docks and task bars tie the window to the menu entry abonix.desktop.
+  QGuiApplication::setDesktopFileName(QStringLiteral("abonix"));
 }
 
 CPhoneBookApp::~CPhoneBookApp() = default;
@@ -25,7 +29,11 @@ bool CPhoneBookApp::InitInstance() {
   splash->ShowSplash(600);
 
   auto window = std::make_unique<CPhoneBookDlg>();
-  if (!folder_.isEmpty()) window->SetDirectoryFolder(folder_);
+  if (!folder_.isEmpty()) {
+    window->SetDirectoryFolder(folder_);
+  } else {
+    window->SetDirectoryPlaces(DirectoryPlacesOfThisProcess(file_));
+  }
   // Without a window manager "stay on top" means nothing: raise the splash
   // over the main window once that is shown.
   QPointer<CAboutDlg> raised(splash.get());

@@ -22,10 +22,14 @@ class CPhoneBookApp {
   // Whether the directory loaded in the last run.
   bool Loaded() const { return loaded_; }
 
-  // The folder the main window loads its directory from (tests).
+  // The directory file named on the command line; without one the main
+  // window looks in the usual places (app/directory_places.h).
+  void SetDirectoryFile(const QString& file) { file_ = file; }
+  // The folder the main window loads its directory from, and no other (tests).
   void SetDirectoryFolder(const QString& folder) { folder_ = folder; }
 
  private:
+  QString file_;
   QString folder_;
   bool loaded_ = false;
 };

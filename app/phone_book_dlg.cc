@@ -24,6 +24,7 @@
 #include <memory>
 
 #include "app/about_dlg.h"
+#include "app/directory_places.h"
 #include "app/placement.h"
 #include "app/system_menu.h"
 #include "directory/atomic_file.h"
@@ -48,8 +49,6 @@
 namespace abonix {
 namespace {
 
-constexpr char kDirectoryFileName[] = "users.Zvon";
-
 // The window's template: 320 × 153 dialog units, caption "Zvon".
 constexpr QSize kTemplateSize(320, 153);
 
@@ -70,7 +69,7 @@ CPhoneBookDlg::CPhoneBookDlg(QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
       icon_(AppIcon()),
-      folder_(QCoreApplication::applicationDirPath()) {
+      places_(DirectoryPlacesOfThisProcess(QString())) {
   setObjectName(QStringLiteral("phoneBookWindow"));
   setWindowTitle(QStringLiteral("Zvon"));
   setFont(TemplateFont());
@@ -172,21 +171,20 @@ QWidget* CPhoneBookDlg::Control(int id) const {
 }
 
 QString CPhoneBookDlg::DirectoryFilePath(const QString& folder) {
-  const QDir dir(folder);
-  const QString exact = dir.filePath(QLatin1String(kDirectoryFileName));
-  if (QFileInfo::exists(exact)) return exact;
-  const QStringList names =
-      dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
-  for (const QString& name : names) {
-    if (name.compare(QLatin1String(kDirectoryFileName), Qt::CaseInsensitive) == 0) {
-      return dir.filePath(name);
-    }
-  }
-  return exact;  // missing: the load says so
+  return FileOfAnyCase(folder, QLatin1String(kDirectoryFileName));
+}
+
+void CPhoneBookDlg::SetDirectoryFolder(const QString& folder) {
+  places_ = {{QDir(folder).filePath(QLatin1String(kDirectoryFileName)), true}};
 }
 
 bool CPhoneBookDlg::LoadDirectory() {
-  const QString path = DirectoryFilePath(folder_);
+  const QString path = FindDirectoryFile(places_);
+  if (path.isEmpty()) {
+    CurrentPresenter().ShowMessage(isVisible() ? this : nullptr, MissingDirectoryMessage(places_),
+                                   MessageIcon::kExclamation, MessageButtons::kOk);
+    return false;
+  }
   const Status status = base_.Load(QFile::encodeName(path).toStdString());
   if (!status.ok()) {
     CurrentPresenter().ShowMessage(isVisible() ? this : nullptr, FromCp1251(status.message()),

@@ -13,8 +13,10 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/directory_places.h"
 #include "directory/phone_base.h"
 
 class QGroupBox;
@@ -42,9 +44,11 @@ class CPhoneBookDlg : public QDialog {
   // tells case apart and that exact name is missing, the first file whose
   // name is "users.Zvon" in any case.
   static QString DirectoryFilePath(const QString& folder);
-  // The folder whose directory file is loaded; the executable's folder
-  // unless set before initialisation.
-  void SetDirectoryFolder(const QString& folder) { folder_ = folder; }
+  // Where initialisation looks for the directory file, in order; the
+  // places of this process unless set before.
+  void SetDirectoryPlaces(std::vector<DirectoryPlace> places) { places_ = std::move(places); }
+  // Looks in one folder alone, for users.Zvon in any letter case.
+  void SetDirectoryFolder(const QString& folder);
 
   // Initialisation: the controls' contents, the directory load, the base
   // title and the stored placement. False when the directory did not load
@@ -179,7 +183,7 @@ class CPhoneBookDlg : public QDialog {
 
   QRect pending_outer_;  // the restored outer rectangle, until it holds
   QMargins normal_frame_;
-  QString folder_;
+  std::vector<DirectoryPlace> places_;
   bool initialised_ = false;
   bool load_failed_ = false;
 };

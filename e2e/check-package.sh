@@ -6,18 +6,25 @@
 #   sudo e2e/check-package.sh abonix_1.2_amd64.deb
 #
 #   1. installs the package with apt-get (which brings its dependencies);
-#   2. checks the installed files: programs, link, folder, menu entry, icon,
-#      manual pages;
+#   2. checks the installed files: programs alone in bin/, the folder of the
+#      directory file, menu entry, file type, AppStream metainfo, icon,
+#      manual pages, bash completion, copyright; and that the desktop knows
+#      the file type (xdg-mime) with the viewer as its default;
 #   3. makes a directory of 11 subscribers with the installed zvon from
-#      e2e/fixture.csv and puts it into the directory folder;
+#      e2e/fixture.csv and puts it into the system folder;
 #   4. starts the command of the menu entry's Exec line under Xvfb with
 #      openbox, as a desktop would, and reads the window title, which must
 #      show the 11 records; closes the window with Alt+F4;
-#   5. removes the directory file it put there and the package.
+#   5. opens a directory of 3 subscribers in another folder through the menu
+#      entry with a file, as a file manager does (gtk-launch abonix FILE when
+#      gtk-launch is installed, else the Exec line with %f given the file);
+#   6. removes the directory file it put there and the package, and checks
+#      that the file type went with it.
 #
 # Refuses to run when a package abonix is installed already. Needs root and
 # the packages of the end-to-end journeys (xvfb openbox xdotool xclip
-# x11-utils). The last line is "N passed, N failed", as in run.sh.
+# x11-utils), xdg-utils and libfile-mimeinfo-perl. The last line is
+# "N passed, N failed", as in run.sh.
 set -u
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -83,23 +90,42 @@ installed=1
 check "abonix and zvon are programs on the search path" \
   bash -c 'command -v abonix && command -v zvon && [[ -x $(command -v abonix) ]]'
 bindir=$(dirname "$(command -v abonix 2>/dev/null || echo /usr/bin/abonix)")
-link_target=$(readlink "$bindir/users.Zvon" 2>/dev/null)
-check "$bindir/users.Zvon is a link into the directory folder ($link_target)" \
-  bash -c '[[ -L $1 && $(basename "$2") == users.Zvon && -d $(dirname "$2") ]]' _ "$bindir/users.Zvon" "$link_target"
+system_file=$(abonix --help | tail -n 1 | sed 's/^ *//')
+check "$bindir holds no users.Zvon; the system folder $(dirname "$system_file") is there" \
+  bash -c '[[ ! -e $1/users.Zvon && ! -L $1/users.Zvon && -d $(dirname "$2") ]]' _ "$bindir" "$system_file"
 desktop=/usr/share/applications/abonix.desktop
-check "the menu entry names the program in Russian, in Office or Utility" \
+check "the menu entry opens files of the type application/x-zvon, in Office" \
   bash -c 'grep -qx "Name\[ru\]=.*" "$1" && grep -qx "Comment\[ru\]=.*" "$1" &&
-           grep -Eqx "Categories=.*(Office|Utility);.*" "$1" && grep -qx "Icon=abonix" "$1"' _ "$desktop"
+           grep -qx "Categories=Office;.*" "$1" && grep -qx "Icon=abonix" "$1" &&
+           grep -qx "Exec=abonix %f" "$1" && grep -qx "MimeType=application/x-zvon;" "$1"' _ "$desktop"
+check "the file type, AppStream metainfo, bash completion and copyright" \
+  bash -c 'ls /usr/share/mime/packages/abonix.xml /usr/share/metainfo/*abonix*.metainfo.xml \
+              /usr/share/bash-completion/completions/zvon /usr/share/doc/abonix/copyright'
 check "the icon is in the hicolor theme" \
   bash -c 'ls /usr/share/icons/hicolor/48x48/apps/abonix.png /usr/share/icons/hicolor/scalable/apps/abonix.svg'
 check "the manual pages of abonix and zvon" \
   bash -c 'zcat /usr/share/man/man1/zvon.1.gz | grep -q "^\.TH ZVON 1" &&
            zcat /usr/share/man/man1/abonix.1.gz | grep -q "^\.TH ABONIX 1"'
 check "the package's files, as dpkg lists them" \
-  bash -c 'dpkg -L abonix | grep -x "$1/abonix" && dpkg -L abonix | grep -x "$1/users.Zvon"' _ "$bindir"
+  bash -c 'dpkg -L abonix | grep -x "$1/abonix" && ! dpkg -L abonix | grep "$1/users.Zvon"' _ "$bindir"
+
+sample_dir=$WORK_ROOT/samples
+mkdir -p "$sample_dir"
+printf 'Zvon\004\000\000' >"$sample_dir/some.Zvon"
+check "xdg-mime query filetype some.Zvon is application/x-zvon" \
+  bash -c '[[ $(xdg-mime query filetype "$1") == application/x-zvon ]] && echo "seen: $(xdg-mime query filetype "$1")"' \
+  _ "$sample_dir/some.Zvon"
+check "xdg-mime query default application/x-zvon is abonix.desktop" \
+  bash -c '[[ $(xdg-mime query default application/x-zvon) == abonix.desktop ]] &&
+           echo "seen: $(xdg-mime query default application/x-zvon)"'
 
 # A directory where the documentation says, made with the installed tool.
-directory_file=$link_target
+directory_file=$system_file
+if [[ -e $directory_file ]]; then
+  echo "check-package: $directory_file exists already; not replacing it" >&2
+  echo "$passed passed, $((failed + 1)) failed"
+  exit 1
+fi
 if ! zvon build -o "$directory_file" "$here/fixture.csv" >"$WORK_ROOT/zvon.log" 2>&1; then
   cat "$WORK_ROOT/zvon.log"
   echo "$passed passed, $((failed + 1)) failed"
@@ -107,24 +133,34 @@ if ! zvon build -o "$directory_file" "$here/fixture.csv" >"$WORK_ROOT/zvon.log" 
 fi
 placed_file=$directory_file
 
+# Another directory, of 3 subscribers, in a folder of its own.
+head -n 4 "$here/fixture.csv" >"$WORK_ROOT/three.csv"
+other_file="$WORK_ROOT/documents/Справочник.Zvon"
+mkdir -p "$WORK_ROOT/documents"
+zvon build -o "$other_file" "$WORK_ROOT/three.csv" >"$WORK_ROOT/zvon.log" 2>&1 || cat "$WORK_ROOT/zvon.log"
+
 # The menu entry's command, in a desktop session of its own.
 exec_line=$(sed -n 's/^Exec=//p' "$desktop" | head -n 1)
 if ! start_session "$WORK_ROOT"; then
   echo "$passed passed, $((failed + 1)) failed"
   exit 1
 fi
+desktop_env() {
+  mkdir -p "$WORK/config" "$WORK/runtime" "$WORK/home"
+  chmod 700 "$WORK/runtime"
+  DESKTOP_ENV=(env -i PATH=/usr/local/bin:/usr/bin:/bin DISPLAY="$DISPLAY" HOME="$WORK/home"
+    LANG=C.UTF-8 XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/runtime"
+    QT_QPA_PLATFORM=xcb)
+}
 start_from_menu() {
   (
     JOURNEY=menu-entry
     WORK=$WORK_ROOT/menu-entry
-    mkdir -p "$WORK/config" "$WORK/runtime" "$WORK/home"
-    chmod 700 "$WORK/runtime"
     trap end_journey_processes EXIT
-    # Field codes (%f, %u, ...) would be replaced by a desktop; none is given.
+    desktop_env
+    # Without a file a desktop drops the field code %f.
     command_line=$(sed 's/ *%[fFuUick]//g' <<<"$exec_line")
-    spawn env -i PATH=/usr/local/bin:/usr/bin:/bin DISPLAY="$DISPLAY" HOME="$WORK/home" \
-      LANG=C.UTF-8 XDG_CONFIG_HOME="$WORK/config" XDG_RUNTIME_DIR="$WORK/runtime" \
-      QT_QPA_PLATFORM=xcb sh -c "cd / && exec $command_line" >"$WORK/abonix.log" 2>&1
+    spawn "${DESKTOP_ENV[@]}" sh -c "cd / && exec $command_line" >"$WORK/abonix.log" 2>&1
     APP_PID=$SPAWNED_PID
     wait_main_window
     expect_title "$MAIN" "$(idle_title 11)"
@@ -135,6 +171,60 @@ start_from_menu() {
   )
 }
 check "the menu entry's command (Exec=$exec_line) starts the viewer on $directory_file" start_from_menu
+
+open_with_file() {
+  (
+    JOURNEY=open-file
+    WORK=$WORK_ROOT/open-file
+    trap end_journey_processes EXIT
+    desktop_env
+    if command -v gtk-launch >/dev/null; then
+      echo "seen: gtk-launch abonix \"$other_file\""
+      "${DESKTOP_ENV[@]}" gtk-launch abonix "$other_file" >"$WORK/launch.log" 2>&1 ||
+        fail "gtk-launch failed: $(cat "$WORK/launch.log")"
+    else
+      # The Exec line as a desktop runs it, with %f replaced by the file.
+      echo "seen: $exec_line with %f = \"$other_file\""
+      local words word command=()
+      read -r -a words <<<"$exec_line"
+      for word in "${words[@]}"; do
+        [[ $word == %f ]] && command+=("$other_file") || command+=("$word")
+      done
+      spawn "${DESKTOP_ENV[@]}" "${command[@]}" >"$WORK/abonix.log" 2>&1
+    fi
+    # gtk-launch starts the viewer apart from this script: its window tells its process.
+    local deadline=$((SECONDS + E2E_TIMEOUT))
+    MAIN=
+    while [[ -z $MAIN ]]; do
+      MAIN=$(xdotool search --onlyvisible --name '^Zvon ' 2>/dev/null | head -n 1)
+      ((SECONDS < deadline)) || fail "no viewer window within ${E2E_TIMEOUT} s"
+      sleep 0.1
+    done
+    APP_PID=$(xdotool getwindowpid "$MAIN")
+    [[ " ${JOURNEY_PIDS[*]} " == *" $APP_PID "* ]] || JOURNEY_PIDS+=("$APP_PID")
+    activate "$MAIN"
+    expect_title "$MAIN" "$(idle_title 3)"
+    echo "seen: window title \"$(title "$MAIN")\""
+    key alt+F4
+    wait_for "the viewer to end" eval '! kill -0 "$APP_PID" 2>/dev/null || [[ $(ps -o stat= -p "$APP_PID") == Z* ]]'
+    forget_pid "$APP_PID"
+  )
+}
+check "the menu entry with a file opens that file ($other_file)" open_with_file
+
+# Removal: the directory file placed here first, then the package.
+rm -f "$placed_file"
+placed_file=
+removed() {
+  dpkg -r abonix || return 1
+  installed=0
+  [[ ! -e /usr/bin/abonix && ! -e /usr/share/mime/packages/abonix.xml ]] || return 1
+  local type
+  type=$(xdg-mime query filetype "$sample_dir/some.Zvon")
+  echo "seen: after removal some.Zvon is $type"
+  [[ $type != application/x-zvon ]]
+}
+check "the package removes cleanly, its file type with it" removed
 
 echo "$passed passed, $failed failed"
 ((failed == 0))

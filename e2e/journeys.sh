@@ -37,6 +37,8 @@ JOURNEYS=(
   placement_across_runs
   missing_directory
   damaged_directory
+  open_file_by_name
+  directory_in_data_folder
 )
 
 # results_text LINE...: the text that copying or saving all results gives,
@@ -684,8 +686,18 @@ expect_load_failure() {
   [[ ! -e $case_dir/config/Lunavik/Abonix.conf ]] || fail "a failed start wrote the settings file"
 }
 
+# system_directory_file: the last place the viewer looks, as its help names it.
+system_directory_file() { "$ABONIX_BIN" --help | tail -n 1 | sed 's/^ *//'; }
+
 journey_missing_directory() {
-  expect_load_failure missing "Can't load database file"
+  # Found nowhere: the message names each place looked at, in order.
+  local program_folder system
+  mkdir -p "$WORK/missing"
+  program_folder=$(cd "$WORK/missing" && pwd -P)
+  system=$(system_directory_file)
+  [[ $system == /*/users.Zvon ]] || fail "abonix --help names no system directory file: $system"
+  [[ ! -e $system ]] || fail "$system exists on this machine: the viewer would load it"
+  expect_load_failure missing "Can't load database file${LF}$program_folder/users.Zvon${LF}$WORK/home/.local/share/abonix/users.Zvon${LF}$system"
 }
 
 write_bytes() { printf '%b' "$1" >"$2"; }
@@ -703,4 +715,81 @@ journey_damaged_directory() {
   expect_load_failure version5 "Wrong version of database file" write_bytes 'Zvon\005\000\000'
   note "a directory cut short"
   expect_load_failure cut "*" write_cut_fixture
+}
+
+# write_directory FILE RECORDS: a directory of the fixture's first RECORDS
+# subscribers, written by the tool.
+# shellcheck disable=SC2154 # here and zvon are run.sh's
+write_directory() {
+  head -n $(($2 + 1)) "$here/fixture.csv" >"$WORK/part.csv"
+  "$zvon" build -o "$1" "$WORK/part.csv" >/dev/null || fail "zvon build $1"
+}
+
+journey_open_file_by_name() {
+  # The viewer has a directory of 3 subscribers beside it; the one named on
+  # its command line, in another folder and by a relative name, has 11.
+  DIR=$WORK/viewer
+  CONFIG=$WORK/config
+  install_viewer "$DIR"
+  write_directory "$DIR/users.Zvon" 3
+  mkdir -p "$WORK/documents/phones"
+  cp "$FIXTURE_DIRECTORY" "$WORK/documents/phones/Справочник 2024.zvon"
+  start_viewer "$DIR" "$CONFIG" "$WORK/documents" "phones/Справочник 2024.zvon"
+  wait_main_window
+  expect_title "$MAIN" "$(idle_title $RECORDS)"
+
+  # The window's class is the one the desktop entry names, so that docks
+  # tie the window to the entry.
+  local wm_class entry_class
+  wm_class=$(xprop -id "$MAIN" WM_CLASS)
+  entry_class=$(sed -n 's/^StartupWMClass=//p' "$here/../dist/abonix.desktop")
+  note "$wm_class; StartupWMClass=$entry_class"
+  [[ -n $entry_class && $wm_class == *", \"$entry_class\"" ]] ||
+    fail "window class" "expected: $entry_class" "seen:     $wm_class"
+
+  # The window's icon carries the installed icon's images, each size up to
+  # 128 pixels (Qt hands X11 none larger: the 256-pixel image stays out).
+  local icon_sizes expected_sizes size
+  icon_sizes=$(xprop -id "$MAIN" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | sort -u | xargs)
+  note "window icon: $icon_sizes"
+  for size in 16 32 48 64 128; do
+    expected_sizes+="Icon ($size x $size)"$'\n'
+  done
+  expected_sizes=$(sort -u <<<"$expected_sizes" | xargs)
+  [[ $icon_sizes == "$expected_sizes" ]] ||
+    fail "window icon sizes" "expected: $expected_sizes" "seen:     $icon_sizes"
+
+  activate "$MAIN"
+  key alt+F4
+  wait_exit "$APP_PID"
+  ((EXIT_STATUS == 0)) || fail "the viewer ended with status $EXIT_STATUS"
+
+  # A named file that is missing is reported, alone; the one beside the
+  # viewer is not opened in its stead.
+  start_viewer "$DIR" "$CONFIG" "$WORK/documents" "phones/nothing.Zvon"
+  expect_message "$APP_PID" "Can't load database file${LF}$WORK/documents/phones/nothing.Zvon"
+  wait_exit "$APP_PID"
+  ((EXIT_STATUS != 0)) || fail "the viewer exited with status 0 after a failed load"
+}
+
+journey_directory_in_data_folder() {
+  # Nothing beside the viewer: the directory in the user's data folder
+  # ($XDG_DATA_HOME/abonix) is the one loaded.
+  DIR=$WORK/viewer
+  CONFIG=$WORK/config
+  install_viewer "$DIR"
+  mkdir -p "$WORK/home/.local/share/abonix"
+  write_directory "$WORK/home/.local/share/abonix/users.Zvon" 5
+  start_viewer "$DIR" "$CONFIG"
+  wait_main_window
+  expect_title "$MAIN" "$(idle_title 5)"
+
+  # A file beside the viewer comes first.
+  activate "$MAIN"
+  key alt+F4
+  wait_exit "$APP_PID"
+  write_directory "$DIR/USERS.ZVON" 2
+  start_viewer "$DIR" "$CONFIG"
+  wait_main_window
+  expect_title "$MAIN" "$(idle_title 2)"
 }

@@ -178,11 +178,14 @@ install_viewer() {
   cp "$ABONIX_BIN" "$1/abonix"
 }
 
-# start_viewer DIR CONFIG_HOME: start DIR/abonix as from a desktop: a clean
-# environment, settings under CONFIG_HOME, the current folder DIR. Sets
+# start_viewer DIR CONFIG_HOME [FOLDER [ARGUMENT...]]: start DIR/abonix as
+# from a desktop: a clean environment, settings under CONFIG_HOME, the
+# current folder FOLDER (DIR unless given), the arguments given. Sets
 # APP_PID. The viewer's output goes to DIR/abonix.log.
 start_viewer() {
-  local dir=$1 config=$2
+  local dir=$1 config=$2 folder=${3:-$1}
+  shift 2
+  (($# == 0)) || shift
   mkdir -p "$config" "$WORK/runtime" "$WORK/home"
   chmod 700 "$WORK/runtime"
   spawn env -i \
@@ -195,7 +198,7 @@ start_viewer() {
     XDG_DATA_HOME="$WORK/home/.local/share" \
     XDG_CACHE_HOME="$WORK/home/.cache" \
     QT_QPA_PLATFORM=xcb \
-    bash -c 'cd "$1" && exec ./abonix' abonix "$dir" >"$dir/abonix.log" 2>&1
+    bash -c 'cd "$1" && shift && exec "$@"' abonix "$folder" "$dir/abonix" "$@" >"$dir/abonix.log" 2>&1
   APP_PID=$SPAWNED_PID
 }
 

@@ -33,15 +33,10 @@ void DrawHandset(QPainter* painter, const QRectF& body) {
 }  // namespace
 
 QIcon AppIcon() {
+  // The installed icon's own images (dist/icons), built into the program.
   QIcon icon;
-  for (int size : {32, 16}) {
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    DrawHandset(&painter, QRectF(size * 0.22, size * 0.04, size * 0.56, size * 0.92));
-    painter.end();
-    icon.addPixmap(pixmap);
+  for (int size : kAppIconSizes) {
+    icon.addFile(QStringLiteral(":/icons/hicolor/%1x%1/abonix.png").arg(size), QSize(size, size));
   }
   return icon;
 }

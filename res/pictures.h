@@ -10,7 +10,11 @@
 
 namespace abonix {
 
-// The application icon, a 32 × 32 and a 16 × 16 image.
+// The sizes of the application icon's images, in pixels.
+inline constexpr int kAppIconSizes[] = {16, 32, 48, 64, 128, 256};
+
+// The application icon: the images that the installation puts into the
+// hicolor icon theme, one for each size above.
 QIcon AppIcon();
 
 // The header's sort arrows, 14 × 14: a solid triangle 8 pixels wide and 7

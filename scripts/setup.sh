@@ -13,6 +13,11 @@ packages=(
   qt6-translations-l10n               # Qt's Russian texts in the viewer's standard dialogs
   xvfb xauth xdotool xclip openbox    # the viewer's tests without a display
   x11-utils x11-xserver-utils         # xprop, xwininfo, xmodmap for the end-to-end journeys
+  desktop-file-utils appstream        # checks of the desktop entry and the AppStream metainfo
+  libxml2-utils shared-mime-info      # xmllint, update-mime-database
+  libfile-mimeinfo-perl xdg-utils     # mimetype, xdg-mime: file types as a desktop sees them
+  lintian dpkg-dev                    # the Debian package: its checks, its library dependencies
+  bash-completion                     # zvon's completion and its test
 )
 
 missing=()

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Runs every test of Abonix:
 #   1. build/       the viewer, the tool, the core and their tests (ctest),
+#                   what it installs against the desktop's and Debian's checks
+#                   (scripts/check-dist.sh: desktop-file-validate, appstreamcli,
+#                   xmllint, shared-mime-info, lintian on the .deb),
 #                   then the viewer's end-to-end journeys under Xvfb (e2e/run.sh);
 #   2. build-asan/  the core and tool tests under AddressSanitizer and
 #                   UndefinedBehaviorSanitizer (ctest);
@@ -34,6 +37,9 @@ cmake -S . -B build -G Ninja -DABONIX_BUILD_TESTS=ON >/dev/null
 cmake --build build -j "$jobs"
 step "build/: tests"
 (cd build && with_display ctest --output-on-failure -j "$jobs" -LE e2e)
+
+step "build/: the installation and the Debian package against their validators"
+scripts/check-dist.sh build
 
 step "build/: end-to-end journeys in an X session of their own"
 e2e/run.sh build

@@ -199,7 +199,8 @@ void AboutTest::failedStartUpEndsWithoutStoringAnything() {
   QVERIFY(!app.InitInstance());
   QVERIFY(!app.Loaded());
   QCOMPARE(int(presenter.shown.size()), 1);
-  QCOMPARE(presenter.shown[0].text, QStringLiteral("Can't load database file"));
+  QCOMPARE(presenter.shown[0].text,
+           QStringLiteral("Can't load database file\n") + folder.filePath("users.Zvon"));
   QVERIFY(!settings.HasStoredPlacement());
   QVERIFY(FindSplash() == nullptr);
 }

@@ -13,6 +13,7 @@
 #include "app/about_dlg.h"
 #include "app/phone_book_dlg.h"
 #include "directory/phone_base.h"
+#include "res/pictures.h"
 #include "tests/gui/gui_fixture.h"
 #include "ui/auto_combo.h"
 #include "ui/menus.h"
@@ -43,6 +44,7 @@ class MainWindowTest : public QObject {
   void loadFailuresShowTheirMessageAndWriteNothing_data();
   void loadFailuresShowTheirMessageAndWriteNothing();
   void directoryFileNameMatchesRegardlessOfCase();
+  void windowIconIsTheInstalledIcon();
   void qtPresenterCaptionsEveryBoxAbonix_data();
   void qtPresenterCaptionsEveryBoxAbonix();
   void focusSwitchesModesWithoutClearingFields();
@@ -106,6 +108,9 @@ void MainWindowTest::loadFailuresShowTheirMessageAndWriteNothing() {
   QTemporaryDir folder;
   if (!bytes.isEmpty()) {
     QVERIFY(WriteBytes(folder.filePath("users.Zvon"), bytes.toStdString()));
+  } else {
+    // A file found nowhere: the message names the one place looked at.
+    message += QLatin1Char('\n') + folder.filePath("users.Zvon");
   }
   SettingsScope settings;
   ScriptedPresenter presenter;
@@ -143,6 +148,26 @@ void MainWindowTest::directoryFileNameMatchesRegardlessOfCase() {
   QVERIFY(window.OnInitDialog());
   QCOMPARE(window.Directory().RecordCount(), 10);
   QVERIFY(presenter.shown.empty());
+}
+
+void MainWindowTest::windowIconIsTheInstalledIcon() {
+  WindowFixture f;
+  QVERIFY(f.initialised);
+  const QIcon icon = f.window->windowIcon();
+  QCOMPARE(int(icon.availableSizes().size()), int(std::size(kAppIconSizes)));
+  // Each size, pixel for pixel, is the image that is installed into the
+  // hicolor icon theme (compared premultiplied, as a pixmap holds it).
+  for (int size : kAppIconSizes) {
+    const QString installed =
+        QStringLiteral(ABONIX_SOURCE_DIR "/dist/icons/hicolor/%1x%1/abonix.png").arg(size);
+    const QImage expected = QImage(installed).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QVERIFY2(!expected.isNull(), qPrintable(installed));
+    QCOMPARE(expected.size(), QSize(size, size));
+    const QImage shown = icon.pixmap(QSize(size, size))
+                             .toImage()
+                             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QVERIFY2(shown == expected, qPrintable(installed));
+  }
 }
 
 void MainWindowTest::qtPresenterCaptionsEveryBoxAbonix_data() {
