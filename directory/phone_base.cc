@@ -9,7 +9,10 @@
 #include <functional>
 #include <iterator>
 #include <climits>
+#include <cerrno>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 #include <mutex>
 #include <unordered_map>
 
@@ -108,49 +111,79 @@ void CPhoneBase::Clear() {
   buffer_.reset();
   records_ = nullptr;
   record_count_ = 0;
+  indexes_.reset();  // freed before the fresh one is made
   indexes_ = std::make_unique<Indexes>();
 }
 
+namespace {
+
+Status CantLoad(std::string reason) {
+  return Status::Error(kMsgCantLoad, MessageIcon::kExclamation, std::move(reason));
+}
+
+Status CantLoad(int error) { return CantLoad(std::strerror(error)); }
+
+}  // namespace
+
 Status CPhoneBase::Load(const std::string& path) {
   Clear();
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Status::Error(kMsgCantLoad, MessageIcon::kExclamation);
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return Status::Error(kMsgCantLoad, MessageIcon::kExclamation);
-  }
-  // One read of the whole file into one buffer; the records block is used
-  // where it lies.
-  size_t size = static_cast<size_t>(st.st_size);
-  buffer_.reset(new (std::nothrow) unsigned char[size ? size : 1]);
-  if (!buffer_) {
-    close(fd);
-    return Status::Error(kMsgCantLoad, MessageIcon::kExclamation);
-  }
-  size_t done = 0;
-  while (done < size) {
-    ssize_t n = read(fd, buffer_.get() + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      close(fd);
-      Clear();
-      return Status::Error(kMsgCantLoad, MessageIcon::kExclamation);
+  // Without O_NONBLOCK, opening a FIFO would wait for a writer; whatever is
+  // not a regular file is refused right after the open anyway.
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return CantLoad(errno);
+  struct stat st = {};
+  Status status;
+  if (fstat(fd, &st) != 0) {
+    status = CantLoad(errno);
+  } else if (S_ISDIR(st.st_mode)) {
+    status = CantLoad(EISDIR);
+  } else if (!S_ISREG(st.st_mode)) {
+    status = CantLoad("not a regular file");
+  } else {
+    try {
+      status = ReadAndParse(fd, st.st_size);
+    } catch (const std::bad_alloc&) {
+      status = CantLoad(ENOMEM);
+    } catch (const std::length_error&) {
+      status = CantLoad(ENOMEM);
     }
-    if (n == 0) break;  // the file shrank while we read it
-    done += static_cast<size_t>(n);
   }
   close(fd);
-  Status status = Parse(done);
   if (!status.ok()) Clear();
   return status;
 }
 
+Status CPhoneBase::ReadAndParse(int fd, long long file_size) {
+  // One read of the whole file into one buffer; the records block is used
+  // where it lies.
+  if (file_size < 0 || static_cast<unsigned long long>(file_size) >= SIZE_MAX / 2) return CantLoad(EFBIG);
+  size_t size = static_cast<size_t>(file_size);
+  buffer_.reset(new (std::nothrow) unsigned char[size ? size : 1]);
+  if (!buffer_) return CantLoad(ENOMEM);
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = read(fd, buffer_.get() + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return CantLoad(errno);
+    if (n == 0) break;  // the file shrank while we read it
+    done += static_cast<size_t>(n);
+  }
+  return Parse(done);
+}
+
 Status CPhoneBase::LoadFromMemory(const void* data, size_t size) {
   Clear();
-  buffer_.reset(new unsigned char[size ? size : 1]);
-  if (size) std::memcpy(buffer_.get(), data, size);
-  Status status = Parse(size);
+  Status status;
+  try {
+    buffer_.reset(new (std::nothrow) unsigned char[size ? size : 1]);
+    if (!buffer_) return CantLoad(ENOMEM);
+    if (size) std::memcpy(buffer_.get(), data, size);
+    status = Parse(size);
+  } catch (const std::bad_alloc&) {
+    status = CantLoad(ENOMEM);
+  } catch (const std::length_error&) {
+    status = CantLoad(ENOMEM);
+  }
   if (!status.ok()) Clear();
   return status;
 }
@@ -163,11 +196,17 @@ bool ReadNames(ZvonReader* reader, std::vector<std::string>* names) {
   uint32_t count;
   if (!reader->ReadCount(&count)) return false;
   if (count > reader->remaining()) return false;  // every string takes at least one byte
-  names->resize(count);
-  for (std::string& name : *names) {
+  // The array grows with the names actually read, never ahead of them by the
+  // count the file claims: a damaged count then costs no more than the bytes
+  // that back it.
+  names->clear();
+  names->reserve(std::min<uint32_t>(count, 4096));
+  std::string name;
+  for (uint32_t i = 0; i < count; ++i) {
     if (!reader->ReadString(&name)) return false;
     size_t zero = name.find('\0');
     if (zero != std::string::npos) name.resize(zero);
+    names->push_back(std::move(name));
   }
   return true;
 }
