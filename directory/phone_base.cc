@@ -190,17 +190,29 @@ Status CPhoneBase::LoadFromMemory(const void* data, size_t size) {
 
 namespace {
 
+// Walks the three name arrays without keeping them: true when every count
+// and string is there. Loading stores names only after this, so a damaged
+// count costs time, never memory.
+bool NamesAreWhole(ZvonReader reader) {
+  for (int array = 0; array < 3; ++array) {
+    uint32_t count;
+    if (!reader.ReadCount(&count)) return false;
+    if (count > reader.remaining()) return false;  // every string takes at least one byte
+    for (uint32_t i = 0; i < count; ++i) {
+      if (!reader.ReadString(nullptr)) return false;
+    }
+  }
+  return true;
+}
+
 // Reads a name array. A name ends at its first zero byte: everything that
 // shows, hashes or compares names treats them as C strings.
 bool ReadNames(ZvonReader* reader, std::vector<std::string>* names) {
   uint32_t count;
   if (!reader->ReadCount(&count)) return false;
-  if (count > reader->remaining()) return false;  // every string takes at least one byte
-  // The array grows with the names actually read, never ahead of them by the
-  // count the file claims: a damaged count then costs no more than the bytes
-  // that back it.
+  if (count > reader->remaining()) return false;
   names->clear();
-  names->reserve(std::min<uint32_t>(count, 4096));
+  names->reserve(count);
   std::string name;
   for (uint32_t i = 0; i < count; ++i) {
     if (!reader->ReadString(&name)) return false;
@@ -234,6 +246,7 @@ Status CPhoneBase::Parse(size_t size) {
     return damaged;
   records_ = reader.current();
   reader.Skip(size_t(count) * kRecordSize);
+  if (!NamesAreWhole(reader)) return damaged;
   if (!ReadNames(&reader, &surnames_) || !ReadNames(&reader, &first_names_) ||
       !ReadNames(&reader, &patronymics_))
     return damaged;
