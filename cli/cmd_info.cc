@@ -137,10 +137,7 @@ int RunInfo(const std::vector<std::string>& arguments) {
   const std::string& path = args.positionals()[0];
   CPhoneBase base;
   Status status = base.Load(path);
-  if (!status.ok()) {
-    std::fprintf(stderr, "%s\n", Cp1251ToUtf8(status.message()).c_str());
-    return kExitFailure;
-  }
+  if (!status.ok()) return PrintLoadError(path, status);
   struct stat st;
   int64_t file_size = stat(path.c_str(), &st) == 0 ? int64_t(st.st_size) : -1;
 

@@ -108,7 +108,7 @@ roundtrip)
   printf 'number,surname,first_name,patronymic\r\n' >one.csv
   printf '1234567,ИВАНОВ,Иван,Иванович\r\n' >>one.csv
   printf '7654321,"О\x27Брайен, мл.","Ко""ко",\r\n' >>one.csv
-  printf '2345678,,иван,"двух\nстрочный"\r\n' >>one.csv
+  printf '2345678,,иван,"двух\tсловный"\r\n' >>one.csv
   printf '9999999,Ёлкина,Анна,Петровна' >>one.csv
   printf '1000000,иванов,иван,\n' >two.csv
   run 0 build -o first.Zvon one.csv two.csv
@@ -118,7 +118,7 @@ roundtrip)
     printf 'number,surname,first_name,patronymic\n'
     printf '1234567,иванов,иван,иванович\n'
     printf '7654321,"о\x27брайен, мл.","ко""ко",\n'
-    printf '2345678,,иван,"двух\nстрочный"\n'
+    printf '2345678,,иван,двух\tсловный\n'
     printf '9999999,ёлкина,анна,петровна\n'
     printf '1000000,иванов,иван,\n'
   } >expected.csv
@@ -160,26 +160,26 @@ roundtrip)
 build_errors)
   printf 'number,surname,first_name,patronymic\n1234567,a,b,c\n123456,a,b,c\n' >short.csv
   run 1 build -o out.Zvon short.csv
-  contains err '^short.csv:3: number "123456" is not seven digits 1000000-9999999$'
+  contains err '^zvon build: short.csv:3: number "123456" is not seven digits 1000000-9999999$'
   [ "$(wc -l <err)" -eq 1 ] || fail "error is not one line"
   [ -e out.Zvon ] && fail "a failed build wrote its output"
   printf '1234567,a,b\n' >fields.csv
   run 1 build -o out.Zvon fields.csv
-  contains err '^fields.csv:1: expected 4 fields'
+  contains err '^zvon build: fields.csv:1: expected 4 fields'
   printf '0123456,a,b,c\n' >zero.csv
   run 1 build -o out.Zvon zero.csv
-  contains err '^zero.csv:1: number "0123456"'
-  printf '1234567,"a\nb",c,d\n12345678,a,b,c\n' >multi.csv
+  contains err '^zvon build: zero.csv:1: number "0123456"'
+  printf '1234567,"a,b",c,d\n1234568,"a\nb",c,d\n12345678,a,b,c\n' >multi.csv
   run 1 build -o out.Zvon multi.csv
-  contains err '^multi.csv:3: number "12345678"'
+  contains err '^zvon build: multi.csv:2: surname: a control character (0x0A) is not allowed in a name$'
   printf '1234567,"abc,d,e\n' >quote.csv
   run 1 build -o out.Zvon quote.csv
-  contains err '^quote.csv:1: unterminated quoted field'
+  contains err '^zvon build: quote.csv:1: unterminated quoted field'
   printf '1234567,\xff\xfe,b,c\n' >bad_utf8.csv
   run 1 build -o out.Zvon bad_utf8.csv
-  contains err '^bad_utf8.csv:1: surname: malformed UTF-8'
+  contains err '^zvon build: bad_utf8.csv:1: surname: malformed UTF-8'
   run 1 build -o out.Zvon missing.csv
-  contains err 'cannot read missing.csv'
+  contains err '^zvon build: cannot read missing.csv: No such file or directory$'
   [ -e out.Zvon ] && fail "a failed build wrote its output"
   # A failed build leaves an existing directory as it was.
   printf '1234567,a,b,c\n' >good.csv
@@ -239,23 +239,25 @@ exit_codes)
   write_fixture
   printf 'Zvo' >short.Zvon
   run 1 find short.Zvon --phone 1234567
-  contains err '^Wrong format of database file$'
+  contains err '^zvon: short.Zvon: Wrong format of database file$'
   run 1 find nowhere.Zvon --phone 1234567
-  contains err "^Can't load database file$"
+  contains err "^zvon: nowhere.Zvon: No such file or directory$"
   printf 'Zvon\x03' >old.Zvon
   run 1 info old.Zvon
-  contains err '^Old version of database file$'
+  contains err '^zvon: old.Zvon: Old version of database file use convertor first!$'
+  [ "$(wc -l <err)" -eq 1 ] || fail "the load error is not one line" 
   run 1 dump old.Zvon
   run 2 find hand.Zvon --phone 123456
-  contains err '^Поиск ведется лишь по номерам вида Nхххххх, где N=1-9,$'
+  contains err '^zvon find: Поиск ведется лишь по номерам вида Nхххххх, где N=1-9,$'
+  [ "$(grep -c -v '^zvon find: ' err)" -eq 0 ] || fail "error lines without the prefix: $(cat err)" 
   run 2 find hand.Zvon
   run 2 find hand.Zvon --phone '1??????'
-  contains err '^На это я пойтить не могу!$'
+  contains err '^zvon find: На это я пойтить не могу!$'
   run 2 find hand.Zvon --surname кузнецов
-  contains err '^Элементы вашего запроса отсутствуют в базе$'
+  contains err '^zvon find: Элементы вашего запроса отсутствуют в базе$'
   run 3 find hand.Zvon --surname ов --mode begin
-  contains err '^Поиск может занять много времени...$'
-  contains err '^Вы уверены?$'
+  contains err '^zvon find: Поиск может занять много времени...$'
+  contains err '^zvon find: Вы уверены?$'
   [ -s out ] && fail "output for an unanswered question"
   run 0 find hand.Zvon --surname ов --mode begin --yes
   run 0 find hand.Zvon --surname сидоров --mode begin
