@@ -293,6 +293,131 @@ info)
   contains out '4 byte(s) after the patronymics'
   ;;
 
+hostile)
+  write_fixture
+  # Load targets that are no directory file: a message at once, never a wait.
+  mkfifo fifo
+  mkdir folder
+  for target in fifo folder /dev/zero; do
+    timeout 10 "$ZVON" info "$target" </dev/null >out 2>err
+    code=$?
+    [ "$code" -eq 1 ] || fail "info $target exited $code"
+    [ "$(wc -l <err)" -eq 1 ] || fail "info $target: not one line: $(cat err)"
+    contains err "^zvon: $target: "
+  done
+
+  # Writer targets. A link is written through and stays a link.
+  cp hand.Zvon old.Zvon
+  mkdir var
+  cp hand.Zvon var/users.Zvon
+  ln -s var/users.Zvon link.Zvon
+  ln -s var/new.Zvon dangling.Zvon
+  run 0 gen --records 100 -o link.Zvon
+  [ -L link.Zvon ] || fail "the link was replaced"
+  run 0 info var/users.Zvon
+  contains out 'records        100'
+  run 0 gen --records 50 -o dangling.Zvon
+  [ -L dangling.Zvon ] || fail "the dangling link was replaced"
+  run 0 info var/new.Zvon
+  contains out 'records        50'
+  # Targets that are not regular files: refused, one line naming them,
+  # nothing created.
+  targets="folder fifo"
+  if [ "$(id -u)" -eq 0 ]; then
+    mknod null c 1 3
+    targets="$targets null"
+  fi
+  for target in $targets; do
+    run 1 gen --records 10 -o "$target"
+    contains err "^zvon gen: $target: is a .*, not a regular file$"
+    [ "$(wc -l <err)" -eq 1 ] || fail "gen -o $target: not one line"
+    printf '1234567,a,b,c\n' | "$ZVON" build -o "$target" - >out 2>err && fail "build -o $target succeeded"
+    contains err "^zvon build: $target: is a"
+  done
+  [ -p fifo ] || fail "the FIFO was replaced"
+  [ -d folder ] && [ -z "$(ls -A folder)" ] || fail "the folder changed"
+  if [ "$(id -u)" -ne 0 ]; then  # root writes into any folder
+    mkdir readonly && chmod 555 readonly
+    run 1 gen --records 10 -o readonly/x.Zvon
+    contains err '^zvon gen: readonly/x.Zvon: Permission denied$'
+    chmod 755 readonly
+  fi
+  # "-o -" writes to standard output.
+  run 0 gen --records 10 -o -
+  mv out stdout.Zvon
+  contains err '^-: 10 records'
+  run 0 gen --records 10 -o file.Zvon
+  same stdout.Zvon file.Zvon
+  # A file-size limit with SIGXFSZ ignored: the reason once, nothing left.
+  (ulimit -f 20; trap '' XFSZ; exec "$ZVON" gen --records 100000 -o file.Zvon) </dev/null >out 2>err &&
+    fail "gen beyond the file-size limit succeeded"
+  contains err '^zvon gen: file.Zvon: File too large$'
+  [ "$(wc -l <err)" -eq 1 ] || fail "EFBIG: not one line: $(cat err)"
+  run 0 info file.Zvon
+  contains out 'records        10'
+
+  # Standard output that cannot be written: one message and a failure; a
+  # reader that went away: a failure without a word.
+  "$ZVON" --help >/dev/full 2>err && fail "--help to a full device succeeded"
+  contains err '^zvon: standard output: No space left on device$'
+  "$ZVON" dump hand.Zvon >/dev/full 2>err && fail "dump to a full device succeeded"
+  [ "$(wc -l <err)" -eq 1 ] || fail "dump to a full device: not one line: $(cat err)"
+  run 0 gen --records 200000 -o many.Zvon
+  for command in "dump many.Zvon" "find many.Zvon --surname ов --mode end --yes"; do
+    set -o pipefail
+    # shellcheck disable=SC2086
+    "$ZVON" $command 2>err | head -c 10 >/dev/null && fail "$command into a closed pipe succeeded"
+    set +o pipefail
+    grep -q '^zvon' err && fail "$command: a closed pipe was reported: $(cat err)"
+    # With SIGPIPE ignored the write fails with EPIPE instead: just as quiet.
+    # shellcheck disable=SC2086
+    (trap '' PIPE; "$ZVON" $command 2>err | head -c 10 >/dev/null; exit "${PIPESTATUS[0]}") &&
+      fail "$command into a closed pipe, SIGPIPE ignored, succeeded"
+    grep -q '^zvon' err && fail "$command: EPIPE was reported: $(cat err)"
+  done
+
+  # The temporary file never outlives the process: SIGTERM once it appears.
+  ls -A | grep -q '^\.' && fail "stray hidden files before the signal test: $(ls -A)"
+  cp many.Zvon before.Zvon
+  "$ZVON" gen --records 5000000 -o many.Zvon </dev/null >/dev/null 2>err &
+  pid=$!
+  seen=0
+  for _ in $(seq 1 3000); do
+    if ls -A | grep -q '^\.many\.Zvon\.'; then
+      seen=1
+      kill -TERM "$pid"
+      break
+    fi
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.01
+  done
+  wait "$pid"
+  code=$?
+  [ "$seen" -eq 1 ] || fail "the temporary file never showed (gen exited $code)"
+  [ "$code" -eq 143 ] || fail "gen ended with $code after SIGTERM, not 143"
+  ls -A | grep -q '^\.' && fail "a temporary file was left: $(ls -A)"
+  same many.Zvon before.Zvon
+
+  # CSV inputs that are no CSV text: one line each, nothing written.
+  printf '1234567,a,b,c\n' | iconv -f UTF-8 -t UTF-16 >utf16.csv
+  printf '1234567,a\0b,c,d\n' >zero.csv
+  for input in folder utf16.csv zero.csv /dev/zero; do
+    timeout 10 "$ZVON" build -o built.Zvon "$input" </dev/null >out 2>err
+    code=$?
+    [ "$code" -eq 1 ] || fail "build from $input exited $code"
+    [ "$(wc -l <err)" -eq 1 ] || fail "build from $input: not one line: $(cat err)"
+    contains err "^zvon build: "
+    [ -e built.Zvon ] && fail "build from $input wrote its output"
+  done
+  contains err '^zvon build: /dev/zero:1: a zero byte'
+  # A FIFO with a writer is an input like any other.
+  mkfifo csvfifo
+  printf '1234567,a,b,c\n' >csvfifo &
+  run 0 build -o built.Zvon csvfifo
+  wait
+  contains out 'built.Zvon: 1 records'
+  ;;
+
 *)
   fail "unknown case"
   ;;
