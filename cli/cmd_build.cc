@@ -64,9 +64,9 @@ int RunBuild(const std::vector<std::string>& arguments) {
   if (int code = WriteOutputFile(kName, *output, bytes); code >= 0) return code;
   // With the directory on standard output, the summary goes beside it.
   std::fprintf(*output == "-" ? stderr : stdout,
-              "%s: %zu records, %zu surnames, %zu first names, %zu patronymics\n", output->c_str(),
-              contents.records.size(), contents.surnames.size(), contents.first_names.size(),
-              contents.patronymics.size());
+               "%s: %zu records, %zu surnames, %zu first names, %zu patronymics\n", output->c_str(),
+               contents.records.size(), contents.surnames.size(), contents.first_names.size(),
+               contents.patronymics.size());
   return kExitOk;
 }
 

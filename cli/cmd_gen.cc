@@ -68,9 +68,9 @@ int RunGen(const std::vector<std::string>& arguments) {
   if (int code = WriteOutputFile(kName, *output, bytes); code >= 0) return code;
   // With the directory on standard output, the summary goes beside it.
   std::fprintf(*output == "-" ? stderr : stdout,
-              "%s: %zu records, %zu surnames, %zu first names, %zu patronymics, %zu bytes\n",
-              output->c_str(), contents.records.size(), contents.surnames.size(),
-              contents.first_names.size(), contents.patronymics.size(), bytes.size());
+               "%s: %zu records, %zu surnames, %zu first names, %zu patronymics, %zu bytes\n",
+               output->c_str(), contents.records.size(), contents.surnames.size(),
+               contents.first_names.size(), contents.patronymics.size(), bytes.size());
   return kExitOk;
 }
 

@@ -96,11 +96,12 @@ std::string FolderOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-const char* KindOf(mode_t mode) {
-  if (S_ISDIR(mode)) return "a folder";
-  if (S_ISFIFO(mode)) return "a FIFO";
-  if (S_ISSOCK(mode)) return "a socket";
-  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+// Why a target that exists cannot be replaced by a regular file.
+const char* WhyNotRegular(mode_t mode) {
+  if (S_ISDIR(mode)) return "is a folder, not a regular file";
+  if (S_ISFIFO(mode)) return "is a FIFO, not a regular file";
+  if (S_ISSOCK(mode)) return "is a socket, not a regular file";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a regular file";
   return "not a regular file";
 }
 
@@ -128,11 +129,7 @@ bool ResolveTarget(const std::string& path, std::string* target, struct stat* st
   }
   if (!S_ISREG(st->st_mode)) {
     std::string name = p == path ? path : path + " (-> " + p + ")";
-    const char* kind = KindOf(st->st_mode);
-    return Fail(error, name,
-                std::strcmp(kind, "not a regular file") == 0
-                    ? kind
-                    : std::string("is ") + kind + ", not a regular file");
+    return Fail(error, name, WhyNotRegular(st->st_mode));
   }
   *exists = true;
   *target = p;
@@ -218,9 +215,9 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
     close(folder_fd);
     // Some file systems cannot flush a folder (EINVAL); that is no failure.
     if (synced != 0 && saved != EINVAL) {
-      return Fail(error, path,
-                  std::string("written, but its folder could not be flushed: ") +
-                      std::strerror(saved));
+      return Fail(
+          error, path,
+          std::string("written, but its folder could not be flushed: ") + std::strerror(saved));
     }
   }
   return true;

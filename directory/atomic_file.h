@@ -20,7 +20,9 @@ namespace abonix {
 // that exists and is not a regular file (folder, device, FIFO, socket) is
 // refused and nothing is created. The temporary file never outlives the
 // process: SIGINT, SIGTERM, SIGHUP and SIGXFSZ remove it before the process
-// ends with the signal (signals that were ignored stay ignored).
+// ends with the signal. Only signals at their default action are taken over,
+// for the time of the write: ignored ones stay ignored, handlers of the
+// program's own stay in place.
 //
 // On any failure returns false with one line "PATH: reason" in *error (when
 // given); then the target is untouched and no temporary file remains. (Only

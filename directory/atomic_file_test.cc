@@ -74,8 +74,9 @@ TEST_F(AtomicFileTest, WritesAndReplacesWholeFiles) {
 TEST_F(AtomicFileTest, LinksAreWrittenThrough) {
   ASSERT_EQ(mkdir((dir_ + "/var").c_str(), 0755), 0);
   std::ofstream(dir_ + "/var/users.Zvon") << "old";
-  ASSERT_EQ(symlink("var/users.Zvon", (dir_ + "/link").c_str()), 0);   // relative
-  ASSERT_EQ(symlink((dir_ + "/link").c_str(), (dir_ + "/chain").c_str()), 0);  // absolute, to a link
+  ASSERT_EQ(symlink("var/users.Zvon", (dir_ + "/link").c_str()), 0);  // relative
+  // An absolute link to a link.
+  ASSERT_EQ(symlink((dir_ + "/link").c_str(), (dir_ + "/chain").c_str()), 0);
   ASSERT_EQ(symlink("var/new.Zvon", (dir_ + "/dangling").c_str()), 0);
 
   std::string error;
@@ -174,7 +175,8 @@ TEST_F(AtomicFileTest, FailuresLeaveThePreviousFileAndNoTemporary) {
         ::fsync, ::rename},
        ENOSPC},
       {"flush", {::write, [](int) { return errno = EIO, -1; }, ::rename}, EIO},
-      {"rename", {::write, ::fsync, [](const char*, const char*) { return errno = EXDEV, -1; }},
+      {"rename",
+       {::write, ::fsync, [](const char*, const char*) { return errno = EXDEV, -1; }},
        EXDEV},
   };
   for (const Case& c : cases) {

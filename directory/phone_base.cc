@@ -6,14 +6,14 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
+#include <climits>
+#include <cstring>
 #include <functional>
 #include <iterator>
-#include <climits>
-#include <cerrno>
-#include <cstring>
+#include <mutex>
 #include <new>
 #include <stdexcept>
-#include <mutex>
 #include <unordered_map>
 
 #include "directory/record_index_array.h"
@@ -156,7 +156,8 @@ Status CPhoneBase::Load(const std::string& path) {
 Status CPhoneBase::ReadAndParse(int fd, long long file_size) {
   // One read of the whole file into one buffer; the records block is used
   // where it lies.
-  if (file_size < 0 || static_cast<unsigned long long>(file_size) >= SIZE_MAX / 2) return CantLoad(EFBIG);
+  if (file_size < 0 || static_cast<unsigned long long>(file_size) >= SIZE_MAX / 2)
+    return CantLoad(EFBIG);
   size_t size = static_cast<size_t>(file_size);
   buffer_.reset(new (std::nothrow) unsigned char[size ? size : 1]);
   if (!buffer_) return CantLoad(ENOMEM);

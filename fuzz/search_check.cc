@@ -60,7 +60,8 @@ ZvonContents MakeDirectory(Source* in) {
   uint32_t number_base = 1000000 + in->Word() * 137;
   uint32_t number_range = 1 + uint32_t(in->Byte()) * uint32_t(in->Byte()) * 8;
   uint8_t odd_rate = in->Byte() % 32;  // per 256: fields with sentinels or beyond the arrays
-  for (auto [names, count] : {std::pair{&c.surnames, surnames}, {&c.first_names, first_names},
+  for (auto [names, count] : {std::pair{&c.surnames, surnames},
+                              {&c.first_names, first_names},
                               {&c.patronymics, patronymics}}) {
     for (int i = 0; i < count; ++i) names->push_back(MakeName(in));
   }
@@ -68,10 +69,14 @@ ZvonContents MakeDirectory(Source* in) {
     uint64_t r = in->Next();
     if ((r & 0xFF) >= odd_rate) return uint32_t((r >> 8) % uint64_t(count));
     switch ((r >> 8) % 4) {
-      case 0: return uint32_t(count);  // just beyond the array
-      case 1: return sentinel;         // the last real index
-      case 2: return sentinel + 1;     // no name
-      default: return uint32_t(r >> 16) & (sentinel > 0xFFFF ? 0xFFFFFF : 0xFFFF);
+      case 0:
+        return uint32_t(count);  // just beyond the array
+      case 1:
+        return sentinel;  // the last real index
+      case 2:
+        return sentinel + 1;  // no name
+      default:
+        return uint32_t(r >> 16) & (sentinel > 0xFFFF ? 0xFFFFFF : 0xFFFF);
     }
   };
   c.records.resize(size_t(records));
@@ -122,12 +127,24 @@ class Checker {
   std::string Run(int questions) {
     for (int q = 0; q < questions && problem_.empty(); ++q) {
       switch (in_->Byte() % 6) {
-        case 0: Owner(); break;
-        case 1: Groups(); break;
-        case 2: Number(); break;
-        case 3: Pattern(); break;
-        case 4: Sort(); break;
-        default: RunSearchCommand(); break;
+        case 0:
+          Owner();
+          break;
+        case 1:
+          Groups();
+          break;
+        case 2:
+          Number();
+          break;
+        case 3:
+          Pattern();
+          break;
+        case 4:
+          Sort();
+          break;
+        default:
+          RunSearchCommand();
+          break;
       }
     }
     return problem_;
@@ -144,11 +161,16 @@ class Checker {
     uint8_t how = in_->Byte();
     int r = Record();
     switch (how % 8) {
-      case 0: return -1;
-      case 1: return int(array_size);
-      case 2: return -2 - (how >> 3);
-      case 3: return int(how >> 3);
-      default: return r < 0 ? -1 : int((base_.*field)(r));
+      case 0:
+        return -1;
+      case 1:
+        return int(array_size);
+      case 2:
+        return -2 - (how >> 3);
+      case 3:
+        return int(how >> 3);
+      default:
+        return r < 0 ? -1 : int((base_.*field)(r));
     }
   }
   int SurnameKey() { return Key(&CPhoneBase::SurnameAt, base_.Surnames().size()); }
@@ -169,7 +191,8 @@ class Checker {
     int s = SurnameKey(), f = FirstKey(), p = PatronymicKey();
     std::vector<int32_t> fast;
     base_.FindAllByOwner(s, f, p, &fast);
-    if (fast != OwnerWalk(s, f, p)) Fail("FindAllByOwner" + Keys(s, f, p) + " differs from the walk");
+    if (fast != OwnerWalk(s, f, p))
+      Fail("FindAllByOwner" + Keys(s, f, p) + " differs from the walk");
     if (cov_ && s >= 0 && f != -1 && p != -1 && GroupSize(s) >= 256) ++cov_->person_order;
   }
 
@@ -199,7 +222,8 @@ class Checker {
   void Number() {
     int r = Record();
     uint8_t how = in_->Byte();
-    int number = r < 0 || how % 4 == 0 ? int(in_->Word() * 257 % 0x1000000) : int(base_.NumberAt(r));
+    int number =
+        r < 0 || how % 4 == 0 ? int(in_->Word() * 257 % 0x1000000) : int(base_.NumberAt(r));
     if (how % 16 == 4) number = -1 - (how >> 4);
     int fast = base_.LastByNumber(number), walked = base_.FindByNumber(number, -1);
     if (fast != walked) {
@@ -220,7 +244,8 @@ class Checker {
     }
     std::vector<int32_t> fast;
     base_.FindAllByPattern(pattern, &fast);
-    std::vector<int32_t> walked = Walk([&](int before) { return base_.FindByPattern(pattern, before); });
+    std::vector<int32_t> walked =
+        Walk([&](int before) { return base_.FindByPattern(pattern, before); });
     if (fast != walked) {
       std::string shown;
       for (uint8_t d : pattern) shown.push_back(d == 255 ? '?' : char('0' + d));
@@ -268,8 +293,8 @@ class Checker {
     if (backwards) std::reverse(rows.begin(), rows.end());
     std::vector<int32_t> expected = PlainSort(column, reverse_order, rows);
     std::string what = "sort by column " + std::to_string(column) +
-                       (reverse_order ? " (reversed)" : "") + " of " +
-                       std::to_string(rows.size()) + " rows";
+                       (reverse_order ? " (reversed)" : "") + " of " + std::to_string(rows.size()) +
+                       " rows";
 
     RowSorter sorter(base_);
     std::vector<int32_t> in_place = rows;
@@ -277,14 +302,16 @@ class Checker {
     if (in_place != expected) return Fail(what + " differs from a plain stable sort");
     std::vector<int32_t> out;
     sorter.Sort(column, reverse_order, source, backwards, &out);
-    if (out != expected) return Fail(what + ", read " + (backwards ? "backwards" : "forwards") +
-                                     ", differs from a plain stable sort");
+    if (out != expected)
+      return Fail(what + ", read " + (backwards ? "backwards" : "forwards") +
+                  ", differs from a plain stable sort");
     RecordIndexArray packed;
     sorter.Sort(column, reverse_order, source, backwards, &packed);
     std::vector<int32_t> unpacked;
     packed.AppendBackwards(0, packed.size(), &unpacked);
     std::reverse(unpacked.begin(), unpacked.end());
-    if (unpacked != expected) return Fail(what + " into packed rows differs from a plain stable sort");
+    if (unpacked != expected)
+      return Fail(what + " into packed rows differs from a plain stable sort");
     if (cov_) ++cov_->sorts;
   }
 
@@ -329,7 +356,8 @@ class Checker {
         if (last >= 0) expected.push_back(last);
       } else {
         uint8_t pattern[7];
-        for (int j = 0; j < 7; ++j) pattern[j] = text[size_t(j)] == '?' ? 255 : uint8_t(text[size_t(j)] - '0');
+        for (int j = 0; j < 7; ++j)
+          pattern[j] = text[size_t(j)] == '?' ? 255 : uint8_t(text[size_t(j)] - '0');
         expected = Walk([&](int before) { return base_.FindByPattern(pattern, before); });
       }
     } else {
@@ -348,7 +376,8 @@ class Checker {
       int p = key(form.patronymic.text, base_.PatronymicHashes());
       if (form.search_mode == 0) {
         int s = key(form.surname.text, base_.SurnameHashes());
-        refused = (!form.surname.text.empty() && s < 0) || (!form.first_name.text.empty() && f < 0) ||
+        refused = (!form.surname.text.empty() && s < 0) ||
+                  (!form.first_name.text.empty() && f < 0) ||
                   (!form.patronymic.text.empty() && p < 0);
         if (!refused) expected = OwnerWalk(s, f, p);
       } else {
@@ -366,8 +395,9 @@ class Checker {
     callbacks.confirm = [](const std::string&) { return true; };
     std::vector<int32_t> results;
     SearchOutcome outcome = RunSearch(base_, form, callbacks, &results);
-    std::string what = form.owner_mode ? "the owner search (mode " + std::to_string(form.search_mode) + ")"
-                                       : "the phone search " + form.phone;
+    std::string what = form.owner_mode
+                           ? "the owner search (mode " + std::to_string(form.search_mode) + ")"
+                           : "the phone search " + form.phone;
     if (refused) {
       if (outcome.kind != SearchOutcome::Kind::kMessage) Fail(what + " was not refused");
       return;
@@ -406,7 +436,8 @@ std::string CheckSearchPaths(const uint8_t* data, size_t size, SearchCoverage* c
       }
     }
     std::unordered_map<uint32_t, int> seen;
-    for (int i = 0; i < base.RecordCount(); ++i) coverage->shared_numbers += seen[base.NumberAt(i)]++ > 0;
+    for (int i = 0; i < base.RecordCount(); ++i)
+      coverage->shared_numbers += seen[base.NumberAt(i)]++ > 0;
   }
   // The indexes are built on first use or all at once; the answers must not care.
   if (indexes_first) base.BuildIndexes();

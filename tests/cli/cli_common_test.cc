@@ -56,8 +56,10 @@ TEST(ArgsTest, Errors) {
 // An option whose value was forgotten does not take the next option as its
 // value; the error names the option that lacks it.
 TEST(ArgsTest, AMissingValueDoesNotSwallowTheNextOption) {
-  const std::initializer_list<OptionDef> options = {
-      {"--phone", "", true}, {"--surname", "", true}, {"--output", "-o", true}, {"--yes", "", false}};
+  const std::initializer_list<OptionDef> options = {{"--phone", "", true},
+                                                    {"--surname", "", true},
+                                                    {"--output", "-o", true},
+                                                    {"--yes", "", false}};
   struct Case {
     std::vector<std::string> args;
     std::string error;
@@ -113,9 +115,22 @@ TEST_F(ReadTextInputTest, InputsThatAreNoTextAreRefused) {
       {"/dev/zero", "/dev/zero:1: a zero byte, which no text holds"},
       {Write("zero.csv", long_text + std::string("1234567,a\0b,c,d\n", 16)),
        dir_ + "/zero.csv:3: a zero byte, which no text holds"},
-      {Write("le.csv", std::string("\xFF\xFE" "1\0" "2\0", 6)), dir_ + "/le.csv: the file is UTF-16"},
-      {Write("be.csv", std::string("\xFE\xFF" "\0" "1", 4)), dir_ + "/be.csv: the file is UTF-16"},
-      {Write("nobom.csv", std::string("1\0" "2\0" "3\0" ",\0" "a\0", 10)),
+      {Write("le.csv", std::string("\xFF\xFE"
+                                   "1\0"
+                                   "2\0",
+                                   6)),
+       dir_ + "/le.csv: the file is UTF-16"},
+      {Write("be.csv", std::string("\xFE\xFF"
+                                   "\0"
+                                   "1",
+                                   4)),
+       dir_ + "/be.csv: the file is UTF-16"},
+      {Write("nobom.csv", std::string("1\0"
+                                      "2\0"
+                                      "3\0"
+                                      ",\0"
+                                      "a\0",
+                                      10)),
        dir_ + "/nobom.csv: the file is UTF-16"},
       {Write("good.csv", long_text + "1234567,a,b,c\n"), ""},
   };
