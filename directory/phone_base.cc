@@ -154,14 +154,28 @@ Status CPhoneBase::Load(const std::string& path) {
 }
 
 Status CPhoneBase::ReadAndParse(int fd, long long file_size) {
-  // One read of the whole file into one buffer; the records block is used
-  // where it lies.
+  // The magic and the version come first: a file that is no directory is
+  // refused before any room is made for it.
+  unsigned char head[5];
+  size_t have = 0;
+  while (have < sizeof head) {
+    ssize_t n = read(fd, head + have, sizeof head - have);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return CantLoad(errno);
+    if (n == 0) break;
+    have += static_cast<size_t>(n);
+  }
+  if (Status header = HeaderStatus(head, have); !header.ok() || have < sizeof head) return header;
+
+  // Then one read of the whole file into one buffer; the records block is
+  // used where it lies.
   if (file_size < 0 || static_cast<unsigned long long>(file_size) >= SIZE_MAX / 2)
     return CantLoad(EFBIG);
-  size_t size = static_cast<size_t>(file_size);
-  buffer_.reset(new (std::nothrow) unsigned char[size ? size : 1]);
+  size_t size = std::max(static_cast<size_t>(file_size), have);
+  buffer_.reset(new (std::nothrow) unsigned char[size]);
   if (!buffer_) return CantLoad(ENOMEM);
-  size_t done = 0;
+  std::memcpy(buffer_.get(), head, have);
+  size_t done = have;
   while (done < size) {
     ssize_t n = read(fd, buffer_.get() + done, size - done);
     if (n < 0 && errno == EINTR) continue;
@@ -231,15 +245,20 @@ void HashNames(const std::vector<std::string>& names, std::vector<uint64_t>* has
 
 }  // namespace
 
-Status CPhoneBase::Parse(size_t size) {
-  ZvonReader reader(buffer_.get(), size);
-  if (size < 4 || std::memcmp(buffer_.get(), "Zvon", 4) != 0)
+Status CPhoneBase::HeaderStatus(const unsigned char* data, size_t size) {
+  if (size < 4 || std::memcmp(data, "Zvon", 4) != 0)
     return Status::Error(kMsgWrongFormat, MessageIcon::kStop);
-  reader.Skip(4);
-  uint8_t version;
-  if (!reader.ReadByte(&version)) return Status::Error(kMsgWrongVersion, MessageIcon::kStop);
+  if (size < 5) return Status::Error(kMsgWrongVersion, MessageIcon::kStop);
+  uint8_t version = data[4];
   if (version >= 1 && version <= 3) return Status::Error(kMsgOldVersion, MessageIcon::kStop);
   if (version != 4) return Status::Error(kMsgWrongVersion, MessageIcon::kStop);
+  return Status::OK();
+}
+
+Status CPhoneBase::Parse(size_t size) {
+  if (Status header = HeaderStatus(buffer_.get(), size); !header.ok()) return header;
+  ZvonReader reader(buffer_.get(), size);
+  reader.Skip(5);
 
   const Status damaged = Status::Error(kMsgDamaged, MessageIcon::kStop);
   uint32_t count;

@@ -124,6 +124,8 @@ class CPhoneBase {
   }
   void Clear();
   Status ReadAndParse(int fd, long long file_size);
+  // The magic and the version byte: OK for version 4, else their message.
+  static Status HeaderStatus(const unsigned char* data, size_t size);
   Status Parse(size_t size);
   const Indexes& NameLookups() const;
   const Indexes& NumberIndex() const;
