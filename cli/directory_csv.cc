@@ -99,6 +99,11 @@ bool DirectoryBuilder::AddName(NameArray* array, std::string_view field, uint32_
   } else {
     name.assign(field);
   }
+  // An archive string's length has 32 bits.
+  if (name.size() > 0xFFFFFFFFu) {
+    *reason = "a name longer than the file format allows (4 GiB)";
+    return false;
+  }
   // Every reader of the directory takes a name to its first zero byte, and
   // the other control characters break the lines it is shown and copied in.
   for (char c : name) {

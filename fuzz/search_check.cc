@@ -312,6 +312,14 @@ class Checker {
     std::reverse(unpacked.begin(), unpacked.end());
     if (unpacked != expected)
       return Fail(what + " into packed rows differs from a plain stable sort");
+    RecordIndexArray packed_rows;
+    packed_rows.Resize(rows.size(), base_.RecordCount());
+    for (size_t k = 0; k < rows.size(); ++k) packed_rows.Set(k, rows[k]);
+    sorter.Sort(column, reverse_order, &packed_rows);
+    unpacked.clear();
+    packed_rows.AppendBackwards(0, packed_rows.size(), &unpacked);
+    std::reverse(unpacked.begin(), unpacked.end());
+    if (unpacked != expected) return Fail(what + " of packed rows differs from a plain stable sort");
     if (cov_) ++cov_->sorts;
   }
 
