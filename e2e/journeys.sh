@@ -649,6 +649,12 @@ expect_load_failure() {
 
 journey_missing_directory() {
   expect_load_failure missing "Can't load database file"
+  # In place of the file, what is no file: refused at once, a FIFO without a
+  # writer does not hold the start.
+  note "a FIFO"
+  expect_load_failure fifo "Can't load database file" mkfifo
+  note "a folder"
+  expect_load_failure folder "Can't load database file" mkdir
 }
 
 write_bytes() { printf '%b' "$1" >"$2"; }
