@@ -254,7 +254,8 @@ bool ReadTextInput(const std::string& path, std::string* bytes, std::string* err
       if (n < 0) return fail("cannot read " + name + ": " + std::strerror(errno));
       if (n == 0) break;
       std::string_view got(piece.data(), size_t(n));
-      if (bytes->empty() && LooksLikeUtf16(got)) {
+      // A pipe may hand over its first characters one piece at a time.
+      if (bytes->size() < 64 && LooksLikeUtf16(*bytes + std::string(got.substr(0, 64)))) {
         return fail(name +
                     ": the file is UTF-16; convert it to UTF-8 (iconv -f UTF-16 -t UTF-8) or "
                     "Windows-1251 first");

@@ -165,7 +165,7 @@ Status CPhoneBase::ReadAndParse(int fd, long long file_size) {
     if (n == 0) break;
     have += static_cast<size_t>(n);
   }
-  if (Status header = HeaderStatus(head, have); !header.ok() || have < sizeof head) return header;
+  if (Status header = HeaderStatus(head, have); !header.ok()) return header;
 
   // Then one read of the whole file into one buffer; the records block is
   // used where it lies.
