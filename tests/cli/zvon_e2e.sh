@@ -291,6 +291,16 @@ info)
   printf 'junk' >>odd.Zvon
   run 0 info odd.Zvon
   contains out '4 byte(s) after the patronymics'
+  # A name holding a zero byte: every reader cuts it there; info says so.
+  {
+    printf 'Zvon\x04\x01\x00'
+    printf '\x87\xd6\x12\x00\x00\x00\x00\x00\x00\x00'
+    printf '\x01\x00\x03a\x00b'
+    printf '\x01\x00\x01c'
+    printf '\x01\x00\x01d'
+  } >zero.Zvon
+  run 0 info zero.Zvon
+  contains out 'warning: 1 name(s) with a zero byte, which every reader cuts there (first: surname 0, read as "a")'
   ;;
 
 hostile)
