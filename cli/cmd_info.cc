@@ -127,8 +127,8 @@ RawFacts ReadRawFacts(const std::string& path, int64_t file_size) {
           for (uint32_t i = 0; i < names && ok; ++i) {
             ok = reader.ReadString(&name);
             if (ok && name.find('\0') != std::string::npos && facts.names_with_zero++ == 0) {
-              facts.zero_example = std::string(kArrays[array]) + " " + std::to_string(i) + ", read as " +
-                                   Shown(name.substr(0, name.find('\0')));
+              facts.zero_example = std::string(kArrays[array]) + " " + std::to_string(i) +
+                                   ", read as " + Shown(name.substr(0, name.find('\0')));
             }
           }
         }
