@@ -128,9 +128,9 @@ TEST_F(AtomicFileTest, TargetsThatAreNotRegularFilesAreRefused) {
       {"to_fifo", "is a FIFO"},
   };
   std::vector<Case> all(std::begin(cases), std::end(cases));
-  if (geteuid() == 0) {
-    // Only root may make a device node: the null device, as /dev/null is.
-    ASSERT_EQ(mknod((dir_ + "/null").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+  // A device node, the null device as /dev/null is, where this user may make
+  // one (root, outside a container that forbids it).
+  if (mknod((dir_ + "/null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
     before.insert("null");
     all.push_back({"null", "is a device"});
   }

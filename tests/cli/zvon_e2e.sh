@@ -333,8 +333,9 @@ hostile)
   # Targets that are not regular files: refused, one line naming them,
   # nothing created.
   targets="folder fifo"
-  if [ "$(id -u)" -eq 0 ]; then
-    mknod null c 1 3
+  # A device node, where this user may make one (root, outside a container
+  # that forbids it).
+  if mknod null c 1 3 2>/dev/null; then
     targets="$targets null"
   fi
   for target in $targets; do
