@@ -1,11 +1,19 @@
 #include "cli/cli_common.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <iterator>
+#include <new>
+#include <stdexcept>
 
+#include "directory/atomic_file.h"
 #include "directory/cp1251.h"
 
 namespace abonix::cli {
@@ -57,9 +65,17 @@ bool Args::Parse(const std::vector<std::string>& args, std::initializer_list<Opt
     }
     std::string value;
     if (option->takes_value) {
+      // The next argument is the value unless it is an option itself: a
+      // forgotten value must not swallow the option after it. A value that
+      // looks like an option is given as --name=value.
+      auto is_option = [&](const std::string& next) {
+        if (next.rfind("--", 0) == 0) return true;
+        std::string next_name = next.substr(0, next.find('='));
+        return FindOption(next_name, options) != nullptr || next_name == kHelp.alias;
+      };
       if (inline_value) {
         value = *inline_value;
-      } else if (i + 1 < args.size()) {
+      } else if (i + 1 < args.size() && !is_option(args[i + 1])) {
         value = args[++i];
       } else {
         *error = "option " + std::string(option->name) + " needs a value";
@@ -192,44 +208,129 @@ bool ParseUint(std::string_view text, uint64_t min, uint64_t max, uint64_t* valu
   return true;
 }
 
-bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* error) {
-  if (path == "-") {
-    bytes->assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    if (std::cin.bad()) {
-      *error = "cannot read standard input";
-      return false;
-    }
-    return true;
+namespace {
+
+// UTF-16 text, told by its byte-order mark or, without one, by zero bytes in
+// every other place of its first characters.
+bool LooksLikeUtf16(std::string_view head) {
+  if (head.substr(0, 2) == "\xFF\xFE" || head.substr(0, 2) == "\xFE\xFF") return true;
+  head = head.substr(0, 64);
+  size_t zero_at_even = 0, zero_at_odd = 0;
+  for (size_t i = 0; i < head.size(); ++i) {
+    if (head[i] == '\0') ++(i % 2 ? zero_at_odd : zero_at_even);
   }
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) {
-    error->assign("cannot read ").append(path).append(": ").append(std::strerror(errno));
-    return false;
-  }
+  size_t pairs = head.size() / 2;
+  return pairs > 0 && ((zero_at_odd * 2 >= pairs && zero_at_even == 0) ||
+                       (zero_at_even * 2 >= pairs && zero_at_odd == 0));
+}
+
+}  // namespace
+
+bool ReadTextInput(const std::string& path, std::string* bytes, std::string* error) {
+  const std::string name = path == "-" ? "<stdin>" : path;
   bytes->clear();
-  if (std::fseek(file, 0, SEEK_END) == 0) {
-    long size = std::ftell(file);
-    if (size > 0) bytes->reserve(size_t(size));
-    std::rewind(file);
-  }
-  char buffer[1 << 16];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes->append(buffer, n);
-  bool failed = std::ferror(file) != 0;
-  int saved_errno = errno;
-  std::fclose(file);
-  if (failed) {
-    *error = "cannot read " + path + ": " + std::strerror(saved_errno);
+  int fd = path == "-" ? STDIN_FILENO : open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    *error = "cannot read " + name + ": " + std::strerror(errno);
     return false;
   }
+  auto fail = [&](const std::string& what) {
+    if (fd != STDIN_FILENO) close(fd);
+    *error = what;
+    return false;
+  };
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    return fail("cannot read " + name + ": " + std::strerror(EISDIR));
+  }
+  // Read in pieces, so that an endless source of bytes that are no text
+  // (/dev/zero) is refused at its first piece instead of filling memory.
+  size_t lines = 1;
+  try {
+    std::vector<char> piece(1 << 16);
+    while (true) {
+      ssize_t n = read(fd, piece.data(), piece.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return fail("cannot read " + name + ": " + std::strerror(errno));
+      if (n == 0) break;
+      std::string_view got(piece.data(), size_t(n));
+      // A pipe may hand over its first characters one piece at a time.
+      if (bytes->size() < 64 && LooksLikeUtf16(*bytes + std::string(got.substr(0, 64)))) {
+        return fail(name +
+                    ": the file is UTF-16; convert it to UTF-8 (iconv -f UTF-16 -t UTF-8) or "
+                    "Windows-1251 first");
+      }
+      if (size_t zero = got.find('\0'); zero != std::string_view::npos) {
+        lines += size_t(std::count(got.begin(), got.begin() + zero, '\n'));
+        return fail(name + ":" + std::to_string(lines) + ": a zero byte, which no text holds");
+      }
+      lines += size_t(std::count(got.begin(), got.end(), '\n'));
+      bytes->append(got);
+    }
+  } catch (const std::bad_alloc&) {
+    bytes->clear();
+    bytes->shrink_to_fit();
+    return fail("cannot read " + name + ": too large to hold in memory");
+  } catch (const std::length_error&) {
+    bytes->clear();
+    bytes->shrink_to_fit();
+    return fail("cannot read " + name + ": too large to hold in memory");
+  }
+  if (fd != STDIN_FILENO) close(fd);
   return true;
 }
 
+namespace {
+int g_stdout_errno = 0;  // the first write error on standard output
+}  // namespace
+
 bool WriteStdout(std::string_view bytes) {
-  return std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
+  if (g_stdout_errno != 0) return false;
+  errno = 0;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size()) return true;
+  g_stdout_errno = errno != 0 ? errno : EIO;
+  return false;
 }
 
-bool FinishStdout() { return std::fflush(stdout) == 0 && std::ferror(stdout) == 0; }
+bool FinishStdout() {
+  if (g_stdout_errno != 0) return false;
+  errno = 0;
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return true;
+  g_stdout_errno = errno != 0 ? errno : EIO;
+  return false;
+}
+
+int StdoutFailed(std::string_view command) {
+  // A reader that went away (a closed pipe) is no error worth a word: the
+  // command just stops, as grep does.
+  if (g_stdout_errno != EPIPE) {
+    PrintError(command, std::string("standard output: ") +
+                            std::strerror(g_stdout_errno != 0 ? g_stdout_errno : EIO));
+  }
+  return kExitFailure;
+}
+
+int WriteOutputFile(std::string_view command, const std::string& path, std::string_view bytes) {
+  if (path == "-") {
+    if (!WriteStdout(bytes) || !FinishStdout()) return StdoutFailed(command);
+    return -1;
+  }
+  std::string error;
+  if (!WriteFileAtomically(path, bytes, &error)) {
+    PrintError(command, error);
+    return kExitFailure;
+  }
+  return -1;
+}
+
+int PrintLoadError(const std::string& path, const Status& status) {
+  std::string text = status.reason().empty() ? status.message() : status.reason();
+  for (char& c : text) {
+    if (c == '\n') c = ' ';  // "Old version ...\nuse convertor first!" on one line
+  }
+  PrintError("", path + ": " + Cp1251ToUtf8(text));
+  return kExitFailure;
+}
 
 void PrintError(std::string_view command, std::string_view message) {
   std::string line = "zvon";

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "directory/status.h"
+
 namespace abonix::cli {
 
 // Exit codes of every subcommand. find adds 2 (search refused) and 3 (the
@@ -68,14 +70,30 @@ bool Utf8ToCp1251Strict(std::string_view text, std::string* out, std::string* re
 // Parses a whole decimal number in [min, max].
 bool ParseUint(std::string_view text, uint64_t min, uint64_t max, uint64_t* value);
 
-// Reads a whole file; "-" reads standard input. On failure returns false with
-// "cannot read PATH: reason".
-bool ReadWholeFile(const std::string& path, std::string* bytes, std::string* error);
+// Reads a whole text file; "-" reads standard input. On failure returns false
+// with one line: "cannot read PATH: reason" (a folder, a read error, more
+// than memory holds), "PATH: the file is UTF-16; ...", or "PATH:LINE: a zero
+// byte ..." (no text holds one: an endless /dev/zero stops at once).
+bool ReadTextInput(const std::string& path, std::string* bytes, std::string* error);
 
-// Writes bytes to standard output; false on a write error.
+// Writes bytes to standard output; false on a write error (and after one).
 bool WriteStdout(std::string_view bytes);
 // Flushes standard output; false when anything written earlier failed.
 bool FinishStdout();
+// After WriteStdout or FinishStdout failed: prints "zvon COMMAND: standard
+// output: reason", except for a closed pipe, which ends the command quietly;
+// returns kExitFailure.
+int StdoutFailed(std::string_view command);
+
+// Writes a made file to path, through the atomic writer, or to standard
+// output when path is "-". Returns -1 when written, else prints the one error
+// line and returns the exit code.
+int WriteOutputFile(std::string_view command, const std::string& path, std::string_view bytes);
+
+// A directory that did not load: prints "zvon: PATH: REASON", the system's
+// reason when there is one ("No such file or directory"), else the loader's
+// message on one line; returns kExitFailure.
+int PrintLoadError(const std::string& path, const Status& status);
 
 // Prints "zvon <command>: <message>" and a line end on standard error.
 void PrintError(std::string_view command, std::string_view message);

@@ -5,7 +5,6 @@
 #include "cli/cli_common.h"
 #include "cli/commands.h"
 #include "cli/directory_csv.h"
-#include "directory/atomic_file.h"
 #include "directory/zvon_writer.h"
 
 namespace abonix::cli {
@@ -25,7 +24,8 @@ constexpr char kHelp[] =
     "into place.\n"
     "\n"
     "Options:\n"
-    "  -o, --output F  the directory file to write\n"
+    "  -o, --output F  the directory file to write (a symbolic link is written\n"
+    "                  through), '-' for standard output\n"
     "  --encoding E    encoding of the CSV: utf-8 (default) or cp1251\n"
     "  -h, --help      show this help\n";
 
@@ -53,24 +53,20 @@ int RunBuild(const std::vector<std::string>& arguments) {
   DirectoryBuilder builder(encoding);
   for (const std::string& path : args.positionals()) {
     std::string text;
-    if (!ReadWholeFile(path, &text, &error)) {
+    if (!ReadTextInput(path, &text, &error) ||
+        !builder.AddCsv(path == "-" ? "<stdin>" : path, text, &error)) {
       PrintError(kName, error);
-      return kExitFailure;
-    }
-    if (!builder.AddCsv(path == "-" ? "<stdin>" : path, text, &error)) {
-      std::fprintf(stderr, "%s\n", error.c_str());
       return kExitFailure;
     }
   }
   const ZvonContents& contents = builder.contents();
   std::string bytes = EncodeZvon(contents);
-  if (!WriteFileAtomically(*output, bytes, &error)) {
-    PrintError(kName, "cannot write " + *output + ": " + error);
-    return kExitFailure;
-  }
-  std::printf("%s: %zu records, %zu surnames, %zu first names, %zu patronymics\n", output->c_str(),
-              contents.records.size(), contents.surnames.size(), contents.first_names.size(),
-              contents.patronymics.size());
+  if (int code = WriteOutputFile(kName, *output, bytes); code >= 0) return code;
+  // With the directory on standard output, the summary goes beside it.
+  std::fprintf(*output == "-" ? stderr : stdout,
+               "%s: %zu records, %zu surnames, %zu first names, %zu patronymics\n", output->c_str(),
+               contents.records.size(), contents.surnames.size(), contents.first_names.size(),
+               contents.patronymics.size());
   return kExitOk;
 }
 

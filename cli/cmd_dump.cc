@@ -37,14 +37,8 @@ int RunDump(const std::vector<std::string>& arguments) {
   }
   CPhoneBase base;
   Status status = base.Load(args.positionals()[0]);
-  if (!status.ok()) {
-    std::fprintf(stderr, "%s\n", Cp1251ToUtf8(status.message()).c_str());
-    return kExitFailure;
-  }
-  if (!DumpCsv(base, encoding, WriteStdout)) {
-    PrintError(kName, "cannot write to standard output");
-    return kExitFailure;
-  }
+  if (!status.ok()) return PrintLoadError(args.positionals()[0], status);
+  if (!DumpCsv(base, encoding, WriteStdout)) return StdoutFailed(kName);
   return kExitOk;
 }
 

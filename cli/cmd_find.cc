@@ -66,6 +66,17 @@ void PrintUtf8Line(std::string_view cp1251) {
   std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
+// A message of the viewer's (Windows-1251, maybe several lines) as error
+// lines of this command.
+void PrintMessageLines(std::string_view cp1251) {
+  std::string_view rest = cp1251;
+  while (!rest.empty()) {
+    size_t end = rest.find('\n');
+    PrintError("find", Cp1251ToUtf8(rest.substr(0, end)));
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+  }
+}
+
 // Asks the question on the terminal; true for yes.
 bool AskOnTerminal(const std::string& question) {
   std::string prompt = Cp1251ToUtf8(question) + " [y/n] ";
@@ -125,10 +136,7 @@ int RunFind(const std::vector<std::string>& arguments) {
 
   CPhoneBase base;
   Status status = base.Load(args.positionals()[0]);
-  if (!status.ok()) {
-    PrintUtf8Line(status.message());
-    return kExitFailure;
-  }
+  if (!status.ok()) return PrintLoadError(args.positionals()[0], status);
 
   bool unanswered = false;
   std::string question;
@@ -155,22 +163,19 @@ int RunFind(const std::vector<std::string>& arguments) {
         slice.assign(results.begin() + i, results.begin() + std::min(results.size(), i + kSlice));
         written = WriteStdout(FromCp1251(ResultsText(base, slice), encoding));
       }
-      if (!written || !FinishStdout()) {
-        PrintError(kName, "cannot write to standard output");
-        return kExitFailure;
-      }
+      if (!written || !FinishStdout()) return StdoutFailed(kName);
       PrintUtf8Line(StatusText(base_title, outcome.found, outcome.elapsed_ms, false));
       return kExitOk;
     }
     case SearchOutcome::Kind::kMessage:
-      PrintUtf8Line(outcome.message);
+      PrintMessageLines(outcome.message);
       return kExitSearchRefused;
     case SearchOutcome::Kind::kAbout:
       WriteStdout("Abonix viewer\nVersion 1.2 release\n");
       return kExitOk;
     case SearchOutcome::Kind::kDeclined:
       if (unanswered) {
-        PrintUtf8Line(question);
+        PrintMessageLines(question);
         PrintError(kName, "the question needs an answer: --yes or --no");
         return kExitUnanswered;
       }

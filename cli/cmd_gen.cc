@@ -5,7 +5,6 @@
 #include "cli/cli_common.h"
 #include "cli/commands.h"
 #include "cli/generator.h"
-#include "directory/atomic_file.h"
 #include "directory/zvon_writer.h"
 
 namespace abonix::cli {
@@ -24,7 +23,8 @@ constexpr char kHelp[] =
     "Options:\n"
     "  --records N      number of records, 0-200000000 (default 1000000)\n"
     "  --seed S         random seed, a whole number (default 1)\n"
-    "  -o, --output F   the file to write (replaced atomically)\n"
+    "  -o, --output F   the file to write (replaced atomically; a symbolic link\n"
+    "                   is written through), '-' for standard output\n"
     "  -h, --help       show this help\n";
 
 }  // namespace
@@ -65,13 +65,12 @@ int RunGen(const std::vector<std::string>& arguments) {
 
   ZvonContents contents = GenerateDirectory(options);
   std::string bytes = EncodeZvon(contents);
-  if (!WriteFileAtomically(*output, bytes, &error)) {
-    PrintError(kName, "cannot write " + *output + ": " + error);
-    return kExitFailure;
-  }
-  std::printf("%s: %zu records, %zu surnames, %zu first names, %zu patronymics, %zu bytes\n",
-              output->c_str(), contents.records.size(), contents.surnames.size(),
-              contents.first_names.size(), contents.patronymics.size(), bytes.size());
+  if (int code = WriteOutputFile(kName, *output, bytes); code >= 0) return code;
+  // With the directory on standard output, the summary goes beside it.
+  std::fprintf(*output == "-" ? stderr : stdout,
+               "%s: %zu records, %zu surnames, %zu first names, %zu patronymics, %zu bytes\n",
+               output->c_str(), contents.records.size(), contents.surnames.size(),
+               contents.first_names.size(), contents.patronymics.size(), bytes.size());
   return kExitOk;
 }
 

@@ -24,9 +24,9 @@ constexpr char kHelp[] =
     "Loads the directory as the viewer does and prints its size, record and name\n"
     "counts, and a consistency report: name indices beyond their arrays,\n"
     "duplicate names in one array, different names with equal hashes (the\n"
-    "viewer cannot tell them apart), empty names, names with capitals, and\n"
-    "bytes after the last array. Warnings do not fail; a file that does not\n"
-    "load prints the loader's message and exits 1.\n"
+    "viewer cannot tell them apart), empty names, names with capitals, names\n"
+    "holding a zero byte, and bytes after the last array. Warnings do not fail;\n"
+    "a file that does not load prints its reason and exits 1.\n"
     "\n"
     "Options:\n"
     "  -h, --help   show this help\n";
@@ -96,16 +96,22 @@ void CheckNames(const char* what, const std::vector<std::string>& names,
        capital_example);
 }
 
-// The number of bytes after the patronymics, or -1 when the file cannot be
-// walked again (it loaded a moment ago, so that means it changed meanwhile).
-int64_t TrailingBytes(const std::string& path, int64_t file_size) {
+// What only the file's own bytes show: the bytes after the patronymics and
+// the names that hold a zero byte (every reader cuts them there).
+struct RawFacts {
+  int64_t trailing = -1;  // -1: the file cannot be walked again (it changed since it loaded)
+  int64_t names_with_zero = 0;
+  std::string zero_example;
+};
+
+RawFacts ReadRawFacts(const std::string& path, int64_t file_size) {
+  RawFacts facts;
   std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return -1;
+  if (file == nullptr) return facts;
   unsigned char head[11];
   size_t got = std::fread(head, 1, sizeof head, file);
   ZvonReader header(head, got);
   uint32_t count;
-  int64_t result = -1;
   if (header.Skip(5) && header.ReadCount(&count)) {
     int64_t names_at = int64_t(header.position()) + int64_t(count) * int64_t(kRecordSize);
     if (names_at <= file_size && fseeko(file, off_t(names_at), SEEK_SET) == 0) {
@@ -114,17 +120,24 @@ int64_t TrailingBytes(const std::string& path, int64_t file_size) {
         ZvonReader reader(rest.data(), rest.size());
         bool ok = true;
         std::string name;
+        static constexpr const char* kArrays[] = {"surname", "first name", "patronymic"};
         for (int array = 0; array < 3 && ok; ++array) {
           uint32_t names;
           ok = reader.ReadCount(&names);
-          for (uint32_t i = 0; i < names && ok; ++i) ok = reader.ReadString(&name);
+          for (uint32_t i = 0; i < names && ok; ++i) {
+            ok = reader.ReadString(&name);
+            if (ok && name.find('\0') != std::string::npos && facts.names_with_zero++ == 0) {
+              facts.zero_example = std::string(kArrays[array]) + " " + std::to_string(i) +
+                                   ", read as " + Shown(name.substr(0, name.find('\0')));
+            }
+          }
         }
-        if (ok) result = int64_t(reader.remaining());
+        if (ok) facts.trailing = int64_t(reader.remaining());
       }
     }
   }
   std::fclose(file);
-  return result;
+  return facts;
 }
 
 }  // namespace
@@ -137,10 +150,7 @@ int RunInfo(const std::vector<std::string>& arguments) {
   const std::string& path = args.positionals()[0];
   CPhoneBase base;
   Status status = base.Load(path);
-  if (!status.ok()) {
-    std::fprintf(stderr, "%s\n", Cp1251ToUtf8(status.message()).c_str());
-    return kExitFailure;
-  }
+  if (!status.ok()) return PrintLoadError(path, status);
   struct stat st;
   int64_t file_size = stat(path.c_str(), &st) == 0 ? int64_t(st.st_size) : -1;
 
@@ -214,9 +224,15 @@ int RunInfo(const std::vector<std::string>& arguments) {
   CheckNames("first names", base.FirstNames(), base.FirstNameHashes(), &report);
   CheckNames("patronymics", base.Patronymics(), base.PatronymicHashes(), &report);
   if (file_size >= 0) {
-    int64_t trailing = TrailingBytes(path, file_size);
-    if (trailing > 0) {
-      report.Warn(std::to_string(trailing) + " byte(s) after the patronymics, which are not read");
+    RawFacts facts = ReadRawFacts(path, file_size);
+    if (facts.names_with_zero > 0) {
+      report.Warn(std::to_string(facts.names_with_zero) +
+                  " name(s) with a zero byte, which every reader cuts there (first: " +
+                  facts.zero_example + ")");
+    }
+    if (facts.trailing > 0) {
+      report.Warn(std::to_string(facts.trailing) +
+                  " byte(s) after the patronymics, which are not read");
     }
   }
   if (report.warnings() == 0) {

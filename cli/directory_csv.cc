@@ -1,6 +1,7 @@
 #include "cli/directory_csv.h"
 
 #include <climits>
+#include <cstdio>
 
 #include "cli/csv.h"
 #include "directory/cp1251.h"
@@ -97,6 +98,23 @@ bool DirectoryBuilder::AddName(NameArray* array, std::string_view field, uint32_
     if (!Utf8ToCp1251Strict(field, &name, reason)) return false;
   } else {
     name.assign(field);
+  }
+  // An archive string's length has 32 bits.
+  if (name.size() > 0xFFFFFFFFu) {
+    *reason = "a name longer than the file format allows (4 GiB)";
+    return false;
+  }
+  // Every reader of the directory takes a name to its first zero byte, and
+  // the other control characters break the lines it is shown and copied in.
+  for (char c : name) {
+    unsigned char b = static_cast<unsigned char>(c);
+    if ((b < 0x20 && b != '\t') || b == 0x7F) {
+      char text[80];
+      std::snprintf(text, sizeof text, "%s (0x%02X) is not allowed in a name",
+                    b == 0 ? "a zero byte" : "a control character", unsigned(b));
+      *reason = text;
+      return false;
+    }
   }
   name = ToLowerCp1251(name);
   auto [it, inserted] = array->index.try_emplace(name, uint32_t(array->names->size()));

@@ -1,5 +1,6 @@
 // zvon: make, check, convert and search directory files (users.Zvon).
 #include <cstdio>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,21 +48,26 @@ int main(int argc, char** argv) {
   }
   std::string_view name = argv[1];
   if (name == "--help" || name == "-h" || name == "help") {
-    std::fputs(kUsage, stdout);
-    return kExitOk;
+    WriteStdout(kUsage);
+    return FinishStdout() ? kExitOk : StdoutFailed("");
   }
   if (name == "--version") {
-    std::puts("zvon (Abonix) 1.2");
-    return kExitOk;
+    WriteStdout("zvon (Abonix) 1.2\n");
+    return FinishStdout() ? kExitOk : StdoutFailed("");
   }
   for (const Command& command : kCommands) {
     if (command.name == name) {
       std::vector<std::string> args(argv + 2, argv + argc);
-      int code = command.run(args);
-      if (!FinishStdout() && code == kExitOk) {
-        PrintError(command.name, "cannot write to standard output");
+      int code;
+      try {
+        code = command.run(args);
+      } catch (const std::bad_alloc&) {
+        PrintError(command.name, "out of memory");
         return kExitFailure;
       }
+      // A command that failed has said why; one that succeeded must still
+      // have got everything it printed out.
+      if (!FinishStdout() && code == kExitOk) return StdoutFailed(command.name);
       return code;
     }
   }

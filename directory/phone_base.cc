@@ -6,11 +6,14 @@
 
 #include <algorithm>
 #include <bit>
-#include <functional>
-#include <iterator>
+#include <cerrno>
 #include <climits>
 #include <cstring>
+#include <functional>
+#include <iterator>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 #include <unordered_map>
 
 #include "directory/record_index_array.h"
@@ -108,66 +111,129 @@ void CPhoneBase::Clear() {
   buffer_.reset();
   records_ = nullptr;
   record_count_ = 0;
+  indexes_.reset();  // freed before the fresh one is made
   indexes_ = std::make_unique<Indexes>();
 }
 
+namespace {
+
+Status CantLoad(std::string reason) {
+  return Status::Error(kMsgCantLoad, MessageIcon::kExclamation, std::move(reason));
+}
+
+Status CantLoad(int error) { return CantLoad(std::strerror(error)); }
+
+}  // namespace
+
 Status CPhoneBase::Load(const std::string& path) {
   Clear();
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Status::Error(kMsgCantLoad, MessageIcon::kExclamation);
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return Status::Error(kMsgCantLoad, MessageIcon::kExclamation);
-  }
-  // One read of the whole file into one buffer; the records block is used
-  // where it lies.
-  size_t size = static_cast<size_t>(st.st_size);
-  buffer_.reset(new (std::nothrow) unsigned char[size ? size : 1]);
-  if (!buffer_) {
-    close(fd);
-    return Status::Error(kMsgCantLoad, MessageIcon::kExclamation);
-  }
-  size_t done = 0;
-  while (done < size) {
-    ssize_t n = read(fd, buffer_.get() + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      close(fd);
-      Clear();
-      return Status::Error(kMsgCantLoad, MessageIcon::kExclamation);
+  // Without O_NONBLOCK, opening a FIFO would wait for a writer; whatever is
+  // not a regular file is refused right after the open anyway.
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return CantLoad(errno);
+  struct stat st = {};
+  Status status;
+  if (fstat(fd, &st) != 0) {
+    status = CantLoad(errno);
+  } else if (S_ISDIR(st.st_mode)) {
+    status = CantLoad(EISDIR);
+  } else if (!S_ISREG(st.st_mode)) {
+    status = CantLoad("not a regular file");
+  } else {
+    try {
+      status = ReadAndParse(fd, st.st_size);
+    } catch (const std::bad_alloc&) {
+      status = CantLoad(ENOMEM);
+    } catch (const std::length_error&) {
+      status = CantLoad(ENOMEM);
     }
-    if (n == 0) break;  // the file shrank while we read it
-    done += static_cast<size_t>(n);
   }
   close(fd);
-  Status status = Parse(done);
   if (!status.ok()) Clear();
   return status;
 }
 
+Status CPhoneBase::ReadAndParse(int fd, long long file_size) {
+  // The magic and the version come first: a file that is no directory is
+  // refused before any room is made for it.
+  unsigned char head[5];
+  size_t have = 0;
+  while (have < sizeof head) {
+    ssize_t n = read(fd, head + have, sizeof head - have);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return CantLoad(errno);
+    if (n == 0) break;
+    have += static_cast<size_t>(n);
+  }
+  if (Status header = HeaderStatus(head, have); !header.ok()) return header;
+
+  // Then one read of the whole file into one buffer; the records block is
+  // used where it lies.
+  if (file_size < 0 || static_cast<unsigned long long>(file_size) >= SIZE_MAX / 2)
+    return CantLoad(EFBIG);
+  size_t size = std::max(static_cast<size_t>(file_size), have);
+  buffer_.reset(new (std::nothrow) unsigned char[size]);
+  if (!buffer_) return CantLoad(ENOMEM);
+  std::memcpy(buffer_.get(), head, have);
+  size_t done = have;
+  while (done < size) {
+    ssize_t n = read(fd, buffer_.get() + done, size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return CantLoad(errno);
+    if (n == 0) break;  // the file shrank while we read it
+    done += static_cast<size_t>(n);
+  }
+  return Parse(done);
+}
+
 Status CPhoneBase::LoadFromMemory(const void* data, size_t size) {
   Clear();
-  buffer_.reset(new unsigned char[size ? size : 1]);
-  if (size) std::memcpy(buffer_.get(), data, size);
-  Status status = Parse(size);
+  Status status;
+  try {
+    buffer_.reset(new (std::nothrow) unsigned char[size ? size : 1]);
+    if (!buffer_) return CantLoad(ENOMEM);
+    if (size) std::memcpy(buffer_.get(), data, size);
+    status = Parse(size);
+  } catch (const std::bad_alloc&) {
+    status = CantLoad(ENOMEM);
+  } catch (const std::length_error&) {
+    status = CantLoad(ENOMEM);
+  }
   if (!status.ok()) Clear();
   return status;
 }
 
 namespace {
 
+// Walks the three name arrays without keeping them: true when every count
+// and string is there. Loading stores names only after this, so a damaged
+// count costs time, never memory.
+bool NamesAreWhole(ZvonReader reader) {
+  for (int array = 0; array < 3; ++array) {
+    uint32_t count;
+    if (!reader.ReadCount(&count)) return false;
+    if (count > reader.remaining()) return false;  // every string takes at least one byte
+    for (uint32_t i = 0; i < count; ++i) {
+      if (!reader.ReadString(nullptr)) return false;
+    }
+  }
+  return true;
+}
+
 // Reads a name array. A name ends at its first zero byte: everything that
 // shows, hashes or compares names treats them as C strings.
 bool ReadNames(ZvonReader* reader, std::vector<std::string>* names) {
   uint32_t count;
   if (!reader->ReadCount(&count)) return false;
-  if (count > reader->remaining()) return false;  // every string takes at least one byte
-  names->resize(count);
-  for (std::string& name : *names) {
+  if (count > reader->remaining()) return false;
+  names->clear();
+  names->reserve(count);
+  std::string name;
+  for (uint32_t i = 0; i < count; ++i) {
     if (!reader->ReadString(&name)) return false;
     size_t zero = name.find('\0');
     if (zero != std::string::npos) name.resize(zero);
+    names->push_back(std::move(name));
   }
   return true;
 }
@@ -179,15 +245,20 @@ void HashNames(const std::vector<std::string>& names, std::vector<uint64_t>* has
 
 }  // namespace
 
-Status CPhoneBase::Parse(size_t size) {
-  ZvonReader reader(buffer_.get(), size);
-  if (size < 4 || std::memcmp(buffer_.get(), "Zvon", 4) != 0)
+Status CPhoneBase::HeaderStatus(const unsigned char* data, size_t size) {
+  if (size < 4 || std::memcmp(data, "Zvon", 4) != 0)
     return Status::Error(kMsgWrongFormat, MessageIcon::kStop);
-  reader.Skip(4);
-  uint8_t version;
-  if (!reader.ReadByte(&version)) return Status::Error(kMsgWrongVersion, MessageIcon::kStop);
+  if (size < 5) return Status::Error(kMsgWrongVersion, MessageIcon::kStop);
+  uint8_t version = data[4];
   if (version >= 1 && version <= 3) return Status::Error(kMsgOldVersion, MessageIcon::kStop);
   if (version != 4) return Status::Error(kMsgWrongVersion, MessageIcon::kStop);
+  return Status::OK();
+}
+
+Status CPhoneBase::Parse(size_t size) {
+  if (Status header = HeaderStatus(buffer_.get(), size); !header.ok()) return header;
+  ZvonReader reader(buffer_.get(), size);
+  reader.Skip(5);
 
   const Status damaged = Status::Error(kMsgDamaged, MessageIcon::kStop);
   uint32_t count;
@@ -195,6 +266,7 @@ Status CPhoneBase::Parse(size_t size) {
     return damaged;
   records_ = reader.current();
   reader.Skip(size_t(count) * kRecordSize);
+  if (!NamesAreWhole(reader)) return damaged;
   if (!ReadNames(&reader, &surnames_) || !ReadNames(&reader, &first_names_) ||
       !ReadNames(&reader, &patronymics_))
     return damaged;

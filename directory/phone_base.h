@@ -42,7 +42,11 @@ class CPhoneBase {
   CPhoneBase& operator=(const CPhoneBase&) = delete;
 
   // Reads the directory file at path. On failure the status carries one of
-  // the messages above and its icon, and the store is left empty.
+  // the messages above and its icon, and the store is left empty. Only a
+  // regular file is read (a FIFO, socket, device or folder is refused at
+  // once, without waiting); "Can't load database file" comes with the
+  // system's reason. Running out of memory is that failure too, never an
+  // exception.
   Status Load(const std::string& path);
   // The same over bytes already in memory (tests, the fuzzer).
   Status LoadFromMemory(const void* data, size_t size);
@@ -119,6 +123,9 @@ class CPhoneBase {
     return width == 3 ? uint32_t(p[0] | (p[1] << 8) | (p[2] << 16)) : uint32_t(p[0] | (p[1] << 8));
   }
   void Clear();
+  Status ReadAndParse(int fd, long long file_size);
+  // The magic and the version byte: OK for version 4, else their message.
+  static Status HeaderStatus(const unsigned char* data, size_t size);
   Status Parse(size_t size);
   const Indexes& NameLookups() const;
   const Indexes& NumberIndex() const;

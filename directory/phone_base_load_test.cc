@@ -1,8 +1,19 @@
 // Loading directory files built byte by byte, independently of the encoder.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -88,6 +99,115 @@ TEST(LoadTest, MissingOrUnreadableFileCannotBeLoaded) {
   EXPECT_EQ(s.icon(), MessageIcon::kExclamation);
   s = base.Load("/tmp");  // a folder, not a file
   EXPECT_EQ(s.message(), kMsgCantLoad);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ABONIX_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ABONIX_UNDER_ASAN 1
+#endif
+#endif
+
+// The process's address space now, from /proc/self/statm (pages).
+size_t AddressSpaceBytes() {
+  std::ifstream statm("/proc/self/statm");
+  size_t pages = 0;
+  statm >> pages;
+  return pages * size_t(sysconf(_SC_PAGESIZE));
+}
+
+// Loads path in a child process, under an address-space limit when
+// limit_bytes is not 0, and returns "message|reason" as the child saw it.
+// A child that has not answered in 10 s is killed: a load that blocks shows
+// as "timeout", one that dies as "died".
+std::string LoadInChild(const std::string& path, size_t limit_bytes = 0) {
+  int pipe_fds[2];
+  if (pipe(pipe_fds) != 0) return "no pipe";
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(pipe_fds[0]);
+    alarm(10);
+    if (limit_bytes != 0) {
+      struct rlimit limit = {limit_bytes, limit_bytes};
+      setrlimit(RLIMIT_AS, &limit);
+    }
+    CPhoneBase base;
+    Status s = base.Load(path);
+    std::string answer = (s.ok() ? std::string("ok") : s.message()) + "|" + s.reason();
+    ssize_t unused = write(pipe_fds[1], answer.data(), answer.size());
+    (void)unused;
+    _exit(0);
+  }
+  close(pipe_fds[1]);
+  std::string answer;
+  char buffer[256];
+  ssize_t n;
+  while ((n = read(pipe_fds[0], buffer, sizeof buffer)) > 0) answer.append(buffer, size_t(n));
+  close(pipe_fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  if (WIFSIGNALED(status)) return WTERMSIG(status) == SIGALRM ? "timeout" : "died";
+  return answer;
+}
+
+// Whatever is not a regular file, and files that cannot be read, give "Can't
+// load database file" at once with the system's reason; nothing blocks.
+TEST(LoadTest, HostileLoadTargetsAreRefusedAtOnce) {
+  char tmpl[] = "/tmp/abonix_load_XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string dir = tmpl;
+  ASSERT_EQ(mkfifo((dir + "/fifo").c_str(), 0644), 0);
+  int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(sock, 0);
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, (dir + "/socket").c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(sock, 1), 0);
+  ASSERT_EQ(mkdir((dir + "/folder").c_str(), 0755), 0);
+  std::ofstream(dir + "/locked") << "Zvon";
+  chmod((dir + "/locked").c_str(), 0);
+
+  const std::string cant = kMsgCantLoad;
+  struct Case {
+    std::string path;
+    std::string answer;
+  } cases[] = {
+      {dir + "/fifo", cant + "|not a regular file"},  // no writer: opening must not wait
+      {dir + "/folder", cant + "|" + std::strerror(EISDIR)},
+      {"/dev/zero", cant + "|not a regular file"},  // endless
+      {dir + "/socket", cant + "|" + std::strerror(ENXIO)},
+      {dir + "/missing", cant + "|" + std::strerror(ENOENT)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LoadInChild(c.path), c.answer) << c.path;
+  if (geteuid() != 0) {  // root reads any file
+    EXPECT_EQ(LoadInChild(dir + "/locked"), cant + "|" + std::strerror(EACCES));
+  }
+  close(sock);
+  std::system(("rm -rf " + dir).c_str());
+}
+
+// A 20 MB file claiming twenty million surnames (zero bytes: that many empty
+// names, then nothing) is damaged; finding that out must not cost memory for
+// the claimed names. Under an address-space limit a little above the file's
+// own size the load still says "Damaged database file".
+TEST(LoadTest, AClaimedCountCostsNoMemoryBeforeItsNamesAreThere) {
+#ifdef ABONIX_UNDER_ASAN
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit allows";
+#else
+  char tmpl[] = "/tmp/abonix_claim_XXXXXX";
+  int fd = mkstemp(tmpl);
+  ASSERT_GE(fd, 0);
+  const std::string head = Bytes().Header().Raw({0, 0}).Raw({0xFF, 0xFF}).U32(20000000).str();
+  const size_t size = head.size() + 20000000;
+  ASSERT_EQ(write(fd, head.data(), head.size()), ssize_t(head.size()));
+  ASSERT_EQ(ftruncate(fd, off_t(size)), 0);  // the rest reads as zero bytes
+  close(fd);
+  const size_t limit = AddressSpaceBytes() + 3 * size + (64 << 20);
+  EXPECT_EQ(LoadInChild(tmpl, limit), std::string(kMsgDamaged) + "|");
+  unlink(tmpl);
+#endif
 }
 
 TEST(LoadTest, ReadsAFileFromDisk) {

@@ -18,11 +18,20 @@ class Status {
   static Status Error(std::string message, MessageIcon icon) {
     return Status(std::move(message), icon);
   }
+  // An error whose cause the system named too (strerror text, "Is a
+  // directory"): the viewer shows the message alone, zvon the reason.
+  static Status Error(std::string message, MessageIcon icon, std::string reason) {
+    Status status(std::move(message), icon);
+    status.reason_ = std::move(reason);
+    return status;
+  }
 
   bool ok() const { return !error_; }
   // The message text (Windows-1251 bytes; the directory messages are ASCII).
   const std::string& message() const { return message_; }
   MessageIcon icon() const { return icon_; }
+  // The system's reason for the failure; empty when the message says it all.
+  const std::string& reason() const { return reason_; }
 
  private:
   Status(std::string message, MessageIcon icon)
@@ -30,6 +39,7 @@ class Status {
 
   bool error_ = false;
   std::string message_;
+  std::string reason_;
   MessageIcon icon_ = MessageIcon::kNone;
 };
 

@@ -73,17 +73,17 @@ bool ZvonReader::ReadString(std::string* text) {
   if (ok && !wide) {
     ok = length <= remaining();
     if (ok) {
-      text->assign(reinterpret_cast<const char*>(current()), length);
+      if (text) text->assign(reinterpret_cast<const char*>(current()), length);
       pos_ += length;
     }
   } else if (ok) {
     ok = length <= remaining() / 2;
-    if (ok) {
+    if (ok && text) {
       std::u16string units(length, u'\0');
       for (uint32_t i = 0; i < length; ++i) units[i] = char16_t(DecodeFixed16(current() + 2 * i));
-      pos_ += size_t(length) * 2;
       *text = Utf16ToCp1251(units);
     }
+    if (ok) pos_ += size_t(length) * 2;
   }
   if (!ok) pos_ = start;
   return ok;

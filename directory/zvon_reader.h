@@ -37,7 +37,8 @@ class ZvonReader {
   // An archive string: one-byte length below 0xFF; else 0xFF and a 16-bit
   // length below 0xFFFE; else 0xFF 0xFFFF and a 32-bit length. 0xFF 0xFFFE
   // marks a wide string: a second prefix of the same form follows, then that
-  // many UTF-16 units, which are converted to Windows-1251.
+  // many UTF-16 units, which are converted to Windows-1251. A null text
+  // skips the string.
   bool ReadString(std::string* text);
 
  private:

@@ -690,14 +690,24 @@ expect_load_failure() {
 system_directory_file() { "$ABONIX_BIN" --help | tail -n 1 | sed 's/^ *//'; }
 
 journey_missing_directory() {
-  # Found nowhere: the message names each place looked at, in order.
-  local program_folder system
-  mkdir -p "$WORK/missing"
-  program_folder=$(cd "$WORK/missing" && pwd -P)
+  # Found nowhere: the message names each place looked at, in order. What
+  # is no file (a FIFO, a folder) in the file's place counts as none, and a
+  # FIFO without a writer does not hold the start.
+  local system case folder
   system=$(system_directory_file)
   [[ $system == /*/users.Zvon ]] || fail "abonix --help names no system directory file: $system"
   [[ ! -e $system ]] || fail "$system exists on this machine: the viewer would load it"
-  expect_load_failure missing "Can't load database file${LF}$program_folder/users.Zvon${LF}$WORK/home/.local/share/abonix/users.Zvon${LF}$system"
+  for case in missing fifo folder; do
+    mkdir -p "$WORK/$case"
+    folder=$(cd "$WORK/$case" && pwd -P)
+    local message="Can't load database file${LF}$folder/users.Zvon${LF}$WORK/home/.local/share/abonix/users.Zvon${LF}$system"
+    note "$case"
+    case $case in
+      missing) expect_load_failure missing "$message" ;;
+      fifo) expect_load_failure fifo "$message" mkfifo ;;
+      folder) expect_load_failure folder "$message" mkdir ;;
+    esac
+  done
 }
 
 write_bytes() { printf '%b' "$1" >"$2"; }

@@ -7,8 +7,9 @@
 #                   then the viewer's end-to-end journeys under Xvfb (e2e/run.sh);
 #   2. build-asan/  the core and tool tests under AddressSanitizer and
 #                   UndefinedBehaviorSanitizer (ctest);
-#   3. build-fuzz/  the load fuzzer (clang): its seed corpus, then a bounded
-#                   run of ABONIX_FUZZ_SECONDS (30) seconds.
+#   3. build-fuzz/  the load fuzzer and the search fuzzer (clang): each over
+#                   its seed corpus, then a bounded run of ABONIX_FUZZ_SECONDS
+#                   (30) seconds.
 # Any failure stops the script with a non-zero exit code. Build folders are
 # kept, so a second run only rebuilds what changed.
 set -euo pipefail
@@ -54,31 +55,42 @@ step "build-asan/: tests"
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --output-on-failure -j "$jobs")
 
-step "build-fuzz/: configure and build the load fuzzer with clang"
+step "build-fuzz/: configure and build the fuzzers with clang"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DABONIX_BUILD_FUZZ=ON \
   -DABONIX_BUILD_VIEWER=OFF -DABONIX_BUILD_TESTS=OFF -DABONIX_BUILD_BENCH=OFF >/dev/null
-cmake --build build-fuzz -j "$jobs" --target load_fuzzer
-fuzzer=build-fuzz/fuzz/load_fuzzer
-# Inputs of at most 8 KiB; no single allocation above 64 MB: a file that
+cmake --build build-fuzz -j "$jobs" --target load_fuzzer search_fuzzer
+
+# run_fuzzer NAME SEEDS FLAGS...: the seed corpus, then ${fuzz_seconds} s of
+# fuzzing from it. Crashing inputs are left in build-fuzz/.
+run_fuzzer() {
+  local name=$1 seeds=$2
+  shift 2
+  local fuzzer=build-fuzz/fuzz/$name
+  local flags=("$@" -timeout=10 -artifact_prefix=build-fuzz/$name-)
+
+  step "build-fuzz/: $name over its seed corpus"
+  "$fuzzer" "${flags[@]}" "$seeds"/* >"build-fuzz/$name-corpus-run.log" 2>&1 || {
+    tail -n 60 "build-fuzz/$name-corpus-run.log"
+    exit 1
+  }
+  echo "$(ls "$seeds" | wc -l) seeds, no crash, leak or sanitizer report"
+
+  step "build-fuzz/: $name for ${fuzz_seconds} s"
+  mkdir -p "build-fuzz/$name-corpus"
+  "$fuzzer" "${flags[@]}" -max_total_time="$fuzz_seconds" -print_final_stats=1 \
+    "build-fuzz/$name-corpus" "$seeds" >"build-fuzz/$name-run.log" 2>&1 || {
+    tail -n 80 "build-fuzz/$name-run.log"
+    echo "The input that failed is in build-fuzz/ ($name-crash-*, -leak-*, -timeout-* or -oom-*)." >&2
+    exit 1
+  }
+  grep -E '^(Done|stat::number_of_executed_units)' "build-fuzz/$name-run.log" || true
+}
+
+# Load inputs of at most 8 KiB; no single allocation above 64 MB: a file that
 # small can never justify more.
-fuzz_flags=(-max_len=8192 -malloc_limit_mb=64 -rss_limit_mb=2048 -timeout=10
-            -artifact_prefix=build-fuzz/)
-
-step "build-fuzz/: the seed corpus"
-"$fuzzer" "${fuzz_flags[@]}" fuzz/corpus/* >build-fuzz/corpus-run.log 2>&1 || {
-  tail -n 60 build-fuzz/corpus-run.log
-  exit 1
-}
-echo "$(ls fuzz/corpus | wc -l) seeds, no crash, leak or sanitizer report"
-
-step "build-fuzz/: fuzzing for ${fuzz_seconds} s"
-mkdir -p build-fuzz/corpus
-"$fuzzer" "${fuzz_flags[@]}" -max_total_time="$fuzz_seconds" -print_final_stats=1 \
-  build-fuzz/corpus fuzz/corpus >build-fuzz/fuzz-run.log 2>&1 || {
-  tail -n 80 build-fuzz/fuzz-run.log
-  echo "The input that failed is in build-fuzz/ (crash-*, leak-*, timeout-* or oom-*)." >&2
-  exit 1
-}
-grep -E '^(Done|stat::number_of_executed_units)' build-fuzz/fuzz-run.log || true
+run_fuzzer load_fuzzer fuzz/corpus -max_len=8192 -malloc_limit_mb=64 -rss_limit_mb=2048
+# Search inputs describe directories of up to 6,000 records and their
+# questions; a few hundred bytes say all of that.
+run_fuzzer search_fuzzer fuzz/search_corpus -max_len=1024 -rss_limit_mb=2048
 
 step "All tests passed"

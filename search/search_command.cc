@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <new>
 
 #include "directory/cp1251.h"
 #include "res/string_table.h"
@@ -247,7 +248,18 @@ SearchOutcome Search::ScanSurnames(int first_key, int patronymic_key) {
 
 SearchOutcome RunSearch(const CPhoneBase& base, const SearchForm& form,
                         const SearchCallbacks& callbacks, std::vector<int32_t>* results) {
-  return Search(base, form, callbacks, results).Run();
+  try {
+    return Search(base, form, callbacks, results).Run();
+  } catch (const std::bad_alloc&) {
+    // The indexes and the results are the search's only large allocations;
+    // without room for them the search is refused, not the program ended.
+    std::vector<int32_t>().swap(*results);
+    SearchOutcome outcome;
+    outcome.kind = SearchOutcome::Kind::kMessage;
+    outcome.message = Utf8ToCp1251(kMsgOutOfMemoryUtf8);
+    outcome.icon = MessageIcon::kStop;
+    return outcome;
+  }
 }
 
 }  // namespace abonix

@@ -66,8 +66,13 @@ struct SearchCallbacks {
   std::function<void(bool busy)> busy;
 };
 
+// The message of a search that ran out of memory (shown with the stop icon,
+// message_id 0).
+inline constexpr const char kMsgOutOfMemoryUtf8[] = "Недостаточно памяти для поиска";
+
 // Runs the search. results is emptied first and receives the record indices
-// in the order found (the list shows them back to front).
+// in the order found (the list shows them back to front). Running out of
+// memory gives a message outcome, never an exception.
 SearchOutcome RunSearch(const CPhoneBase& base, const SearchForm& form,
                         const SearchCallbacks& callbacks, std::vector<int32_t>* results);
 

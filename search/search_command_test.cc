@@ -1,7 +1,11 @@
 #include "search/search_command.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <fstream>
 #include <random>
 
 #include "directory/cp1251.h"
@@ -392,6 +396,52 @@ TEST(SearchAgreementTest, MatchesTheWalks) {
     progress.emplace_back(found, run.outcome.elapsed_ms, false);
     EXPECT_EQ(run.statuses, progress) << text;
   }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ABONIX_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ABONIX_UNDER_ASAN 1
+#endif
+#endif
+
+// A search without room for its results is refused with a message; the
+// program goes on. Run in a child process under an address-space limit.
+TEST(SearchMemoryTest, RunningOutOfMemoryIsAMessage) {
+#ifdef ABONIX_UNDER_ASAN
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit allows";
+#else
+  pid_t pid = fork();
+  if (pid == 0) {
+    CPhoneBase base;
+    {
+      ZvonContents contents;
+      contents.surnames = {"a"};
+      contents.first_names = {"b"};
+      contents.patronymics = {"c"};
+      contents.records.assign(4000000, ZvonRecord{1234567, 0, 0, 0});
+      std::string bytes = EncodeZvon(contents);
+      if (!base.LoadFromMemory(bytes.data(), bytes.size()).ok()) _exit(2);
+    }
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0;
+    statm >> pages;
+    // Room for a little, not for sixteen megabytes of results.
+    rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (4 << 20);
+    struct rlimit as = {limit, limit};
+    setrlimit(RLIMIT_AS, &as);
+    std::vector<int32_t> results = {42};
+    SearchOutcome outcome = RunSearch(base, Phone("???????"), {}, &results);
+    bool refused = outcome.kind == Kind::kMessage && outcome.icon == MessageIcon::kStop &&
+                   outcome.message == Utf8ToCp1251(kMsgOutOfMemoryUtf8) && results.empty();
+    _exit(refused ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << "the search ended the process (status " << status << ")";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+#endif
 }
 
 }  // namespace

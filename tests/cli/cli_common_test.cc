@@ -1,7 +1,12 @@
 #include "cli/cli_common.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -46,6 +51,101 @@ TEST(ArgsTest, Errors) {
   EXPECT_EQ(error, "option --seed needs a value");
   EXPECT_FALSE(Args().Parse({"--yes=1"}, {{"--yes", "", false}}, &error));
   EXPECT_EQ(error, "option --yes takes no value");
+}
+
+// An option whose value was forgotten does not take the next option as its
+// value; the error names the option that lacks it.
+TEST(ArgsTest, AMissingValueDoesNotSwallowTheNextOption) {
+  const std::initializer_list<OptionDef> options = {{"--phone", "", true},
+                                                    {"--surname", "", true},
+                                                    {"--output", "-o", true},
+                                                    {"--yes", "", false}};
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  } cases[] = {
+      {{"--phone", "--surname", "x"}, "option --phone needs a value"},
+      {{"--phone", "--surname=x"}, "option --phone needs a value"},
+      {{"--surname", "--yes"}, "option --surname needs a value"},
+      {{"--surname", "-o", "x"}, "option --surname needs a value"},
+      {{"--surname", "-h"}, "option --surname needs a value"},
+      {{"--surname", "--"}, "option --surname needs a value"},
+      {{"-o", "--bogus"}, "option --output needs a value"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(Args().Parse(c.args, options, &error)) << c.args[0] << " " << c.args[1];
+    EXPECT_EQ(error, c.error);
+  }
+  // A value that looks like an option is given with "=".
+  Args args;
+  std::string error;
+  ASSERT_TRUE(args.Parse({"--surname=--x", "-o", "-"}, options, &error)) << error;
+  EXPECT_EQ(args.Value("--surname"), "--x");
+  EXPECT_EQ(args.Value("--output"), "-");
+}
+
+class ReadTextInputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/abonix_text_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
+  std::string Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(dir_ + "/" + name, std::ios::binary) << bytes;
+    return dir_ + "/" + name;
+  }
+  std::string dir_;
+};
+
+// Inputs that are no CSV text are refused with one line, before memory fills.
+TEST_F(ReadTextInputTest, InputsThatAreNoTextAreRefused) {
+  std::string folder = dir_ + "/folder";
+  ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+  std::string long_text(200000, 'a');
+  long_text += "\n\n";
+  struct Case {
+    std::string path;
+    std::string error;  // empty: read
+  } cases[] = {
+      {folder, "cannot read " + folder + ": " + std::strerror(EISDIR)},
+      {dir_ + "/missing", "cannot read " + dir_ + "/missing: " + std::strerror(ENOENT)},
+      {"/dev/zero", "/dev/zero:1: a zero byte, which no text holds"},
+      {Write("zero.csv", long_text + std::string("1234567,a\0b,c,d\n", 16)),
+       dir_ + "/zero.csv:3: a zero byte, which no text holds"},
+      {Write("le.csv", std::string("\xFF\xFE"
+                                   "1\0"
+                                   "2\0",
+                                   6)),
+       dir_ + "/le.csv: the file is UTF-16"},
+      {Write("be.csv", std::string("\xFE\xFF"
+                                   "\0"
+                                   "1",
+                                   4)),
+       dir_ + "/be.csv: the file is UTF-16"},
+      {Write("nobom.csv", std::string("1\0"
+                                      "2\0"
+                                      "3\0"
+                                      ",\0"
+                                      "a\0",
+                                      10)),
+       dir_ + "/nobom.csv: the file is UTF-16"},
+      {Write("good.csv", long_text + "1234567,a,b,c\n"), ""},
+  };
+  for (const Case& c : cases) {
+    std::string bytes, error;
+    bool ok = ReadTextInput(c.path, &bytes, &error);
+    if (c.error.empty()) {
+      EXPECT_TRUE(ok) << c.path << ": " << error;
+      EXPECT_EQ(bytes, long_text + "1234567,a,b,c\n");
+      continue;
+    }
+    EXPECT_FALSE(ok) << c.path;
+    EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+  }
 }
 
 TEST(EncodingTest, Names) {

@@ -90,11 +90,11 @@ TEST(DirectoryBuilderTest, Utf8ByteOrderMarkIsSkipped) {
 
 TEST(DirectoryBuilderTest, QuotedNames) {
   ZvonContents contents;
-  ASSERT_EQ(Build("1234567,\"Д'Артаньян, шевалье\",\"Ко\"\"ко\",\"две\r\nстроки\"\r\n", &contents),
+  ASSERT_EQ(Build("1234567,\"Д'Артаньян, шевалье\",\"Ко\"\"ко\",\"два\tслова\"\r\n", &contents),
             "");
   EXPECT_EQ(contents.surnames[0], Cp("д'артаньян, шевалье"));
   EXPECT_EQ(contents.first_names[0], Cp("ко\"ко"));
-  EXPECT_EQ(contents.patronymics[0], Cp("две\r\nстроки"));
+  EXPECT_EQ(contents.patronymics[0], Cp("два\tслова"));
 }
 
 TEST(DirectoryBuilderTest, NumberErrors) {
@@ -113,8 +113,38 @@ TEST(DirectoryBuilderTest, FieldCountErrors) {
             "in.csv:1: expected 4 fields (number,surname,first_name,patronymic), found 3");
   EXPECT_EQ(Build("1234567,a,b,c\n\n1234567,a,b,c,d\n"),
             "in.csv:3: expected 4 fields (number,surname,first_name,patronymic), found 5");
-  EXPECT_EQ(Build("1234567,\"a\nb\",c,d\n1234567\n"),
-            "in.csv:3: expected 4 fields (number,surname,first_name,patronymic), found 1");
+  EXPECT_EQ(Build("1234567,a,b,c,\"x\ny\"\n1234567\n"),
+            "in.csv:1: expected 4 fields (number,surname,first_name,patronymic), found 5");
+}
+
+// Every reader takes a name to its first zero byte, and line breaks and the
+// other control characters break the lines names are shown and copied in:
+// such a name is refused where it stands; a tab is kept. Nothing is built.
+TEST(DirectoryBuilderTest, ControlCharactersInNamesAreRefused) {
+  struct Case {
+    std::string row;
+    std::string error;  // empty: accepted
+  } cases[] = {
+      {std::string("1234567,a\0b,c,d\n", 16), "in.csv:2: surname: a zero byte (0x00)"},
+      {"1234567,a,b\x01,d\n", "in.csv:2: first name: a control character (0x01)"},
+      {"1234567,a,b,\"c\nd\"\n", "in.csv:2: patronymic: a control character (0x0A)"},
+      {"1234567,\"a\r\nb\",c,d\n", "in.csv:2: surname: a control character (0x0D)"},
+      {"1234567,a\x1F,c,d\n", "in.csv:2: surname: a control character (0x1F)"},
+      {"1234567,a\x7F,c,d\n", "in.csv:2: surname: a control character (0x7F)"},
+      {"1234567,a\tb,c,d\n", ""},
+  };
+  for (const Case& c : cases) {
+    ZvonContents contents;
+    std::string error = Build("1000000,x,y,z\n" + c.row, &contents);
+    if (c.error.empty()) {
+      EXPECT_EQ(error, "") << c.row;
+      continue;
+    }
+    EXPECT_EQ(error, c.error + " is not allowed in a name") << c.row;
+  }
+  // The Windows-1251 input is checked the same way.
+  EXPECT_EQ(Build("1234567,a,b,c\x02\n", nullptr, Encoding::kCp1251),
+            "in.csv:1: patronymic: a control character (0x02) is not allowed in a name");
 }
 
 TEST(DirectoryBuilderTest, SyntaxAndEncodingErrors) {
@@ -207,10 +237,12 @@ TEST(RoundTripTest, GeneratedDirectory) {
 }
 
 TEST(RoundTripTest, OddNamesSurvive) {
-  // Every byte but zero, line breaks, quotes and commas included, in one
-  // surname (lower-cased, as build stores it).
-  std::string name;
-  for (int b = 1; b < 256; ++b) name.push_back(char(b));
+  // Every byte but the control characters (tab, quotes and commas
+  // included) in one surname (lower-cased, as build stores it).
+  std::string name = "\t";
+  for (int b = 0x20; b < 256; ++b) {
+    if (b != 0x7F) name.push_back(char(b));
+  }
   name = ToLowerCp1251(name);
   ZvonContents contents;
   contents.surnames = {name};
@@ -223,6 +255,11 @@ TEST(RoundTripTest, OddNamesSurvive) {
     EXPECT_EQ(built.surnames[0], name);
     EXPECT_EQ(DumpContents(built, encoding), dump);
   }
+  // A name with a line break, which only a directory made elsewhere can
+  // hold, dumps quoted but does not build back.
+  contents.surnames = {"\xE0\n\xE1"};
+  EXPECT_EQ(Build(DumpContents(contents, Encoding::kUtf8)),
+            "in.csv:2: surname: a control character (0x0A) is not allowed in a name");
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ roundtrip)
   printf 'number,surname,first_name,patronymic\r\n' >one.csv
   printf '1234567,ИВАНОВ,Иван,Иванович\r\n' >>one.csv
   printf '7654321,"О\x27Брайен, мл.","Ко""ко",\r\n' >>one.csv
-  printf '2345678,,иван,"двух\nстрочный"\r\n' >>one.csv
+  printf '2345678,,иван,"двух\tсловный"\r\n' >>one.csv
   printf '9999999,Ёлкина,Анна,Петровна' >>one.csv
   printf '1000000,иванов,иван,\n' >two.csv
   run 0 build -o first.Zvon one.csv two.csv
@@ -118,7 +118,7 @@ roundtrip)
     printf 'number,surname,first_name,patronymic\n'
     printf '1234567,иванов,иван,иванович\n'
     printf '7654321,"о\x27брайен, мл.","ко""ко",\n'
-    printf '2345678,,иван,"двух\nстрочный"\n'
+    printf '2345678,,иван,двух\tсловный\n'
     printf '9999999,ёлкина,анна,петровна\n'
     printf '1000000,иванов,иван,\n'
   } >expected.csv
@@ -160,26 +160,26 @@ roundtrip)
 build_errors)
   printf 'number,surname,first_name,patronymic\n1234567,a,b,c\n123456,a,b,c\n' >short.csv
   run 1 build -o out.Zvon short.csv
-  contains err '^short.csv:3: number "123456" is not seven digits 1000000-9999999$'
+  contains err '^zvon build: short.csv:3: number "123456" is not seven digits 1000000-9999999$'
   [ "$(wc -l <err)" -eq 1 ] || fail "error is not one line"
   [ -e out.Zvon ] && fail "a failed build wrote its output"
   printf '1234567,a,b\n' >fields.csv
   run 1 build -o out.Zvon fields.csv
-  contains err '^fields.csv:1: expected 4 fields'
+  contains err '^zvon build: fields.csv:1: expected 4 fields'
   printf '0123456,a,b,c\n' >zero.csv
   run 1 build -o out.Zvon zero.csv
-  contains err '^zero.csv:1: number "0123456"'
-  printf '1234567,"a\nb",c,d\n12345678,a,b,c\n' >multi.csv
+  contains err '^zvon build: zero.csv:1: number "0123456"'
+  printf '1234567,"a,b",c,d\n1234568,"a\nb",c,d\n12345678,a,b,c\n' >multi.csv
   run 1 build -o out.Zvon multi.csv
-  contains err '^multi.csv:3: number "12345678"'
+  contains err '^zvon build: multi.csv:2: surname: a control character (0x0A) is not allowed in a name$'
   printf '1234567,"abc,d,e\n' >quote.csv
   run 1 build -o out.Zvon quote.csv
-  contains err '^quote.csv:1: unterminated quoted field'
+  contains err '^zvon build: quote.csv:1: unterminated quoted field'
   printf '1234567,\xff\xfe,b,c\n' >bad_utf8.csv
   run 1 build -o out.Zvon bad_utf8.csv
-  contains err '^bad_utf8.csv:1: surname: malformed UTF-8'
+  contains err '^zvon build: bad_utf8.csv:1: surname: malformed UTF-8'
   run 1 build -o out.Zvon missing.csv
-  contains err 'cannot read missing.csv'
+  contains err '^zvon build: cannot read missing.csv: No such file or directory$'
   [ -e out.Zvon ] && fail "a failed build wrote its output"
   # A failed build leaves an existing directory as it was.
   printf '1234567,a,b,c\n' >good.csv
@@ -239,15 +239,17 @@ exit_codes)
   write_fixture
   printf 'Zvo' >short.Zvon
   run 1 find short.Zvon --phone 1234567
-  contains err '^Wrong format of database file$'
+  contains err '^zvon: short.Zvon: Wrong format of database file$'
   run 1 find nowhere.Zvon --phone 1234567
-  contains err "^Can't load database file$"
+  contains err "^zvon: nowhere.Zvon: No such file or directory$"
   printf 'Zvon\x03' >old.Zvon
   run 1 info old.Zvon
-  contains err '^Old version of database file$'
+  contains err '^zvon: old.Zvon: Old version of database file use convertor first!$'
+  [ "$(wc -l <err)" -eq 1 ] || fail "the load error is not one line" 
   run 1 dump old.Zvon
   run 2 find hand.Zvon --phone 123456
-  contains err '^Поиск ведется лишь по номерам вида Nхххххх, где N=1-9,$'
+  contains err '^zvon find: Поиск ведется лишь по номерам вида Nхххххх, где N=1-9,$'
+  [ "$(grep -c -v '^zvon find: ' err)" -eq 0 ] || fail "error lines without the prefix: $(cat err)" 
   run 2 find hand.Zvon
   # Digits that Windows-1251 lacks are no digits, and never the wildcard '?'
   # (which would list every record): fullwidth, Arabic-Indic, CJK.
@@ -264,12 +266,12 @@ exit_codes)
   [ -s out ] && fail "output for a first name the code page lacks"
   contains err '^Zvon (5 записей): найдено 0 ([0-9]* мс)$'
   run 2 find hand.Zvon --phone '1??????'
-  contains err '^На это я пойтить не могу!$'
+  contains err '^zvon find: На это я пойтить не могу!$'
   run 2 find hand.Zvon --surname кузнецов
-  contains err '^Элементы вашего запроса отсутствуют в базе$'
+  contains err '^zvon find: Элементы вашего запроса отсутствуют в базе$'
   run 3 find hand.Zvon --surname ов --mode begin
-  contains err '^Поиск может занять много времени...$'
-  contains err '^Вы уверены?$'
+  contains err '^zvon find: Поиск может занять много времени...$'
+  contains err '^zvon find: Вы уверены?$'
   [ -s out ] && fail "output for an unanswered question"
   run 0 find hand.Zvon --surname ов --mode begin --yes
   run 0 find hand.Zvon --surname сидоров --mode begin
@@ -303,6 +305,142 @@ info)
   printf 'junk' >>odd.Zvon
   run 0 info odd.Zvon
   contains out '4 byte(s) after the patronymics'
+  # A name holding a zero byte: every reader cuts it there; info says so.
+  {
+    printf 'Zvon\x04\x01\x00'
+    printf '\x87\xd6\x12\x00\x00\x00\x00\x00\x00\x00'
+    printf '\x01\x00\x03a\x00b'
+    printf '\x01\x00\x01c'
+    printf '\x01\x00\x01d'
+  } >zero.Zvon
+  run 0 info zero.Zvon
+  contains out 'warning: 1 name(s) with a zero byte, which every reader cuts there (first: surname 0, read as "a")'
+  ;;
+
+hostile)
+  write_fixture
+  # Load targets that are no directory file: a message at once, never a wait.
+  mkfifo fifo
+  mkdir folder
+  for target in fifo folder /dev/zero; do
+    timeout 10 "$ZVON" info "$target" </dev/null >out 2>err
+    code=$?
+    [ "$code" -eq 1 ] || fail "info $target exited $code"
+    [ "$(wc -l <err)" -eq 1 ] || fail "info $target: not one line: $(cat err)"
+    contains err "^zvon: $target: "
+  done
+
+  # Writer targets. A link is written through and stays a link.
+  cp hand.Zvon old.Zvon
+  mkdir var
+  cp hand.Zvon var/users.Zvon
+  ln -s var/users.Zvon link.Zvon
+  ln -s var/new.Zvon dangling.Zvon
+  run 0 gen --records 100 -o link.Zvon
+  [ -L link.Zvon ] || fail "the link was replaced"
+  run 0 info var/users.Zvon
+  contains out 'records        100'
+  run 0 gen --records 50 -o dangling.Zvon
+  [ -L dangling.Zvon ] || fail "the dangling link was replaced"
+  run 0 info var/new.Zvon
+  contains out 'records        50'
+  # Targets that are not regular files: refused, one line naming them,
+  # nothing created.
+  targets="folder fifo"
+  # A device node, where this user may make one (root, outside a container
+  # that forbids it).
+  if mknod null c 1 3 2>/dev/null; then
+    targets="$targets null"
+  fi
+  for target in $targets; do
+    run 1 gen --records 10 -o "$target"
+    contains err "^zvon gen: $target: is a .*, not a regular file$"
+    [ "$(wc -l <err)" -eq 1 ] || fail "gen -o $target: not one line"
+    printf '1234567,a,b,c\n' | "$ZVON" build -o "$target" - >out 2>err && fail "build -o $target succeeded"
+    contains err "^zvon build: $target: is a"
+  done
+  [ -p fifo ] || fail "the FIFO was replaced"
+  [ -d folder ] && [ -z "$(ls -A folder)" ] || fail "the folder changed"
+  if [ "$(id -u)" -ne 0 ]; then  # root writes into any folder
+    mkdir readonly && chmod 555 readonly
+    run 1 gen --records 10 -o readonly/x.Zvon
+    contains err '^zvon gen: readonly/x.Zvon: Permission denied$'
+    chmod 755 readonly
+  fi
+  # "-o -" writes to standard output.
+  run 0 gen --records 10 -o -
+  mv out stdout.Zvon
+  contains err '^-: 10 records'
+  run 0 gen --records 10 -o file.Zvon
+  same stdout.Zvon file.Zvon
+  # A file-size limit with SIGXFSZ ignored: the reason once, nothing left.
+  (ulimit -f 20; trap '' XFSZ; exec "$ZVON" gen --records 100000 -o file.Zvon) </dev/null >out 2>err &&
+    fail "gen beyond the file-size limit succeeded"
+  contains err '^zvon gen: file.Zvon: File too large$'
+  [ "$(wc -l <err)" -eq 1 ] || fail "EFBIG: not one line: $(cat err)"
+  run 0 info file.Zvon
+  contains out 'records        10'
+
+  # Standard output that cannot be written: one message and a failure; a
+  # reader that went away: a failure without a word.
+  "$ZVON" --help >/dev/full 2>err && fail "--help to a full device succeeded"
+  contains err '^zvon: standard output: No space left on device$'
+  "$ZVON" dump hand.Zvon >/dev/full 2>err && fail "dump to a full device succeeded"
+  [ "$(wc -l <err)" -eq 1 ] || fail "dump to a full device: not one line: $(cat err)"
+  run 0 gen --records 200000 -o many.Zvon
+  for command in "dump many.Zvon" "find many.Zvon --surname ов --mode end --yes"; do
+    set -o pipefail
+    # shellcheck disable=SC2086
+    "$ZVON" $command 2>err | head -c 10 >/dev/null && fail "$command into a closed pipe succeeded"
+    set +o pipefail
+    grep -q '^zvon' err && fail "$command: a closed pipe was reported: $(cat err)"
+    # With SIGPIPE ignored the write fails with EPIPE instead: just as quiet.
+    # shellcheck disable=SC2086
+    (trap '' PIPE; "$ZVON" $command 2>err | head -c 10 >/dev/null; exit "${PIPESTATUS[0]}") &&
+      fail "$command into a closed pipe, SIGPIPE ignored, succeeded"
+    grep -q '^zvon' err && fail "$command: EPIPE was reported: $(cat err)"
+  done
+
+  # The temporary file never outlives the process: SIGTERM once it appears.
+  ls -A | grep -q '^\.' && fail "stray hidden files before the signal test: $(ls -A)"
+  cp many.Zvon before.Zvon
+  "$ZVON" gen --records 5000000 -o many.Zvon </dev/null >/dev/null 2>err &
+  pid=$!
+  seen=0
+  for _ in $(seq 1 3000); do
+    if ls -A | grep -q '^\.many\.Zvon\.'; then
+      seen=1
+      kill -TERM "$pid"
+      break
+    fi
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.01
+  done
+  wait "$pid"
+  code=$?
+  [ "$seen" -eq 1 ] || fail "the temporary file never showed (gen exited $code)"
+  [ "$code" -eq 143 ] || fail "gen ended with $code after SIGTERM, not 143"
+  ls -A | grep -q '^\.' && fail "a temporary file was left: $(ls -A)"
+  same many.Zvon before.Zvon
+
+  # CSV inputs that are no CSV text: one line each, nothing written.
+  printf '1234567,a,b,c\n' | iconv -f UTF-8 -t UTF-16 >utf16.csv
+  printf '1234567,a\0b,c,d\n' >zero.csv
+  for input in folder utf16.csv zero.csv /dev/zero; do
+    timeout 10 "$ZVON" build -o built.Zvon "$input" </dev/null >out 2>err
+    code=$?
+    [ "$code" -eq 1 ] || fail "build from $input exited $code"
+    [ "$(wc -l <err)" -eq 1 ] || fail "build from $input: not one line: $(cat err)"
+    contains err "^zvon build: "
+    [ -e built.Zvon ] && fail "build from $input wrote its output"
+  done
+  contains err '^zvon build: /dev/zero:1: a zero byte'
+  # A FIFO with a writer is an input like any other.
+  mkfifo csvfifo
+  printf '1234567,a,b,c\n' >csvfifo &
+  run 0 build -o built.Zvon csvfifo
+  wait
+  contains out 'built.Zvon: 1 records'
   ;;
 
 *)

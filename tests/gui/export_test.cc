@@ -2,6 +2,7 @@
 #include "ui/export.h"
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <QClipboard>
 #include <QDir>
@@ -84,6 +85,7 @@ class ExportTest : public QObject {
   void saveAddsTheDefaultExtensionAndReplacesAWholeFile();
   void cancelledSaveWritesNothing();
   void unwritableFolderShowsTheMessage();
+  void targetsThatAreNoFileAreRefusedAndLinksWrittenThrough();
   void writeFailingMidwayLeavesThePreviousFileIntact();
   void saveDialogOpensInTheFolderOfTheLastSave();
   void saveDialogIsConfiguredFromTheRequest();
@@ -209,6 +211,42 @@ void ExportTest::unwritableFolderShowsTheMessage() {
   QCOMPARE(int(f.presenter.shown.size()), 2);
   QVERIFY(QFileInfo(out.filePath("taken.txt")).isDir());
   QVERIFY(FilesIn(out.path()).isEmpty());
+}
+
+void ExportTest::targetsThatAreNoFileAreRefusedAndLinksWrittenThrough() {
+  WindowFixture f;
+  SearchPhone(*f.window, QStringLiteral("123456?"));
+  QTemporaryDir out;
+  const QByteArray fifo = QFile::encodeName(out.filePath("fifo.txt"));
+  QCOMPARE(mkfifo(fifo.constData(), 0644), 0);
+  QVERIFY(QFile::link(out.filePath("fifo.txt"), out.filePath("to-fifo.txt")));
+  // A FIFO, directly or through a link: the message at once (no wait for a
+  // reader), the FIFO and the link as they were.
+  for (const char* name : {"fifo.txt", "to-fifo.txt"}) {
+    f.presenter.shown.clear();
+    f.presenter.file_names.push_back(out.filePath(name));
+    f.window->OnSaveAll();
+    QCOMPARE(int(f.presenter.shown.size()), 1);
+    QCOMPARE(f.presenter.shown[0].text, QStringLiteral("Не могу сохранить файл экспорта"));
+    QCOMPARE(int(f.presenter.shown[0].icon), int(MessageIcon::kStop));
+  }
+  struct stat st;
+  QCOMPARE(stat(fifo.constData(), &st), 0);
+  QVERIFY(S_ISFIFO(st.st_mode));
+  QVERIFY(QFileInfo(out.filePath("to-fifo.txt")).isSymLink());
+  QCOMPARE(FilesIn(out.path()), (QStringList{"fifo.txt", "to-fifo.txt"}));
+
+  // A link to a file: the file gets the export, the link stays a link.
+  QVERIFY(QDir(out.path()).mkdir("kept"));
+  QVERIFY(WriteBytes(out.filePath("kept/report.txt"), "old"));
+  QVERIFY(QFile::link(out.filePath("kept/report.txt"), out.filePath("link.txt")));
+  f.presenter.shown.clear();
+  f.presenter.file_names.push_back(out.filePath("link.txt"));
+  f.window->OnSaveAll();
+  QVERIFY(f.presenter.shown.empty());
+  QVERIFY(QFileInfo(out.filePath("link.txt")).isSymLink());
+  QCOMPARE(ReadBytes(out.filePath("kept/report.txt")), PatternResultsText());
+  QCOMPARE(FilesIn(out.filePath("kept")), QStringList{"report.txt"});
 }
 
 void ExportTest::writeFailingMidwayLeavesThePreviousFileIntact() {

@@ -1,7 +1,10 @@
 // The main window's start-up, its failures, the input modes, Escape and
 // Enter, and the window's own menu.
+#include <sys/stat.h>
+
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -83,11 +86,17 @@ void MainWindowTest::startsWithBaseTitleAndTemplateState() {
 }
 
 void MainWindowTest::loadFailuresShowTheirMessageAndWriteNothing_data() {
-  QTest::addColumn<QByteArray>("bytes");  // empty: no file at all
+  QTest::addColumn<QByteArray>("bytes");  // empty: no file at all; <fifo>, <folder>: one of those
   QTest::addColumn<QString>("message");
   QTest::addColumn<int>("icon");
   QTest::newRow("missing") << QByteArray() << "Can't load database file"
                            << int(MessageIcon::kExclamation);
+  // What is not a regular file is refused at once: a FIFO without a writer
+  // must not hold the start-up.
+  QTest::newRow("FIFO") << QByteArray("<fifo>") << "Can't load database file"
+                        << int(MessageIcon::kExclamation);
+  QTest::newRow("folder") << QByteArray("<folder>") << "Can't load database file"
+                          << int(MessageIcon::kExclamation);
   QTest::newRow("three bytes") << QByteArray("Zvo") << "Wrong format of database file"
                                << int(MessageIcon::kStop);
   QTest::newRow("wrong magic") << QByteArray("Zvan\x04\0\0", 7) << "Wrong format of database file"
@@ -106,7 +115,11 @@ void MainWindowTest::loadFailuresShowTheirMessageAndWriteNothing() {
   QFETCH(QString, message);
   QFETCH(int, icon);
   QTemporaryDir folder;
-  if (!bytes.isEmpty()) {
+  if (bytes == "<fifo>") {
+    QCOMPARE(mkfifo(QFile::encodeName(folder.filePath("users.Zvon")).constData(), 0644), 0);
+  } else if (bytes == "<folder>") {
+    QVERIFY(QDir(folder.path()).mkdir("users.Zvon"));
+  } else if (!bytes.isEmpty()) {
     QVERIFY(WriteBytes(folder.filePath("users.Zvon"), bytes.toStdString()));
   } else {
     // A file found nowhere: the message names the one place looked at.
