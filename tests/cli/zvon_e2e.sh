@@ -255,12 +255,12 @@ exit_codes)
   # (which would list every record): fullwidth, Arabic-Indic, CJK.
   for phone in '１２３４５６７' '123456٣' '1234５67' '?????６?' '12345中7'; do
     run 2 find hand.Zvon --phone "$phone"
-    contains err '^Поиск ведется лишь по номерам вида Nхххххх, где N=1-9,$'
+    contains err '^zvon find: Поиск ведется лишь по номерам вида Nхххххх, где N=1-9,$'
     [ -s out ] && fail "output for the phone $phone"
   done
   # A name with such characters names nothing: not even иванов's records.
   run 2 find hand.Zvon --surname 'иванов中'
-  contains err '^Элементы вашего запроса отсутствуют в базе$'
+  contains err '^zvon find: Элементы вашего запроса отсутствуют в базе$'
   # In the scan modes an unknown first name is ignored; this one finds nothing.
   run 0 find hand.Zvon --surname ов --mode end --first 'иван中' --yes
   [ -s out ] && fail "output for a first name the code page lacks"

@@ -121,8 +121,10 @@ void MainWindowTest::loadFailuresShowTheirMessageAndWriteNothing() {
     QVERIFY(QDir(folder.path()).mkdir("users.Zvon"));
   } else if (!bytes.isEmpty()) {
     QVERIFY(WriteBytes(folder.filePath("users.Zvon"), bytes.toStdString()));
-  } else {
-    // A file found nowhere: the message names the one place looked at.
+  }
+  if (bytes.isEmpty() || bytes.startsWith('<')) {
+    // No file found (what is no regular file counts as none): the message
+    // names the one place looked at.
     message += QLatin1Char('\n') + folder.filePath("users.Zvon");
   }
   SettingsScope settings;
