@@ -197,8 +197,7 @@ bool CPhoneBookDlg::LoadDirectory() {
 bool CPhoneBookDlg::OnInitDialog() {
   initialised_ = true;
   // The search-mode box gets its entries, and nothing is selected yet.
-  mode_box_->addItems({QStringLiteral("точный"), QStringLiteral("часть фамилии"),
-                       QStringLiteral("начало фамилии"), QStringLiteral("конец фамилии")});
+  for (const SurnameModeInfo& mode : kSurnameModes) mode_box_->addItem(FromCp1251(mode.label));
   UpdateData(false);
 
   AppendToSystemMenu(this, QString::fromUtf8(LoadStringUtf8(IDS_ABOUTBOX)).toStdU16String(),
@@ -537,7 +536,7 @@ void CPhoneBookDlg::OnOK() {
   form.surname = surname_box_->State();
   form.first_name = first_name_box_->State();
   form.patronymic = patronymic_box_->State();
-  form.search_mode = search_mode_;
+  form.surname_mode = SurnameModeAt(search_mode_);
   form.owner_mode = owner_mode_;
 
   int busy = 0;

@@ -283,7 +283,7 @@ SearchForm Bench::OwnerForm(int mode, std::string_view surname, std::string_view
                             std::string_view patronymic) const {
   SearchForm form;
   form.owner_mode = true;
-  form.search_mode = mode;
+  form.surname_mode = SurnameModeAt(mode);
   form.surname.text = surname;
   form.first_name.text = first_name;
   form.patronymic.text = patronymic;

@@ -11,22 +11,9 @@ jobs=${ABONIX_JOBS:-$(nproc)}
 file=${1:-bench/data/users-10m.Zvon}
 
 scripts/setup.sh
-cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DABONIX_BUILD_VIEWER=OFF -DABONIX_BUILD_TESTS=OFF -DABONIX_BUILD_BENCH=ON >/dev/null
-cmake --build build-bench -j "$jobs" --target zvon bench_load bench_search
-
-find_program() {
-  local name=$1 candidate
-  for candidate in "build-bench/$name" "build-bench/cli/$name" "build-bench/bench/$name"; do
-    if [[ -x "$candidate" ]]; then
-      echo "$candidate"
-      return
-    fi
-  done
-  echo "bench/run.sh: $name was not built" >&2
-  exit 1
-}
-zvon=$(find_program zvon)
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j "$jobs" --target zvon bench_load bench_search
+zvon=build-bench/bin/zvon
 
 if [[ ! -f "$file" ]]; then
   if [[ $# -gt 0 ]]; then
@@ -41,6 +28,6 @@ fi
 echo "== $(uname -m), $(nproc) cores, $(awk '/MemTotal/ {printf "%.0f GB", $2/1048576}' /proc/meminfo)," \
   "$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')"
 echo
-"$(find_program bench_load)" "$file"
+build-bench/bin/bench_load "$file"
 echo
-"$(find_program bench_search)" "$file"
+build-bench/bin/bench_search "$file"

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "cli/cli_common.h"
@@ -50,15 +51,14 @@ constexpr char kHelp[] =
     "does not load, 2 the search was refused (its message on standard error),\n"
     "3 the long-search question could not be asked, 64 a usage error.\n";
 
-bool ParseMode(const std::string& text, int* mode) {
-  static constexpr const char* kModes[] = {"exact", "part", "begin", "end"};
-  for (int i = 0; i < 4; ++i) {
-    if (text == kModes[i]) {
-      *mode = i;
-      return true;
-    }
+// "exact, part, begin or end".
+std::string ModeNames() {
+  std::string names;
+  for (size_t i = 0; i < kSurnameModes.size(); ++i) {
+    if (i > 0) names += i + 1 == kSurnameModes.size() ? " or " : ", ";
+    names += kSurnameModes[i].cli_name;
   }
-  return false;
+  return names;
 }
 
 void PrintUtf8Line(std::string_view cp1251) {
@@ -116,8 +116,10 @@ int RunFind(const std::vector<std::string>& arguments) {
     return UsageError(kName, "--encoding must be utf-8 or cp1251, not '" + *text + "'");
   }
   SearchForm form;
-  if (auto text = args.Value("--mode"); text && !ParseMode(*text, &form.search_mode)) {
-    return UsageError(kName, "--mode must be exact, part, begin or end, not '" + *text + "'");
+  if (auto text = args.Value("--mode")) {
+    std::optional<SurnameMode> mode = SurnameModeNamed(*text);
+    if (!mode) return UsageError(kName, "--mode must be " + ModeNames() + ", not '" + *text + "'");
+    form.surname_mode = *mode;
   }
   // Characters that Windows-1251 lacks never turn into '?', a wildcard: such
   // a phone text is no number, such a name names nothing.

@@ -28,15 +28,11 @@ fi
 build=$(cd "$1" && pwd) || exit 64
 shift
 
-ABONIX_BIN=$build/abonix
-zvon=
-for candidate in "$build/zvon" "$build/cli/zvon" \
-  $(find "$build" -maxdepth 3 -name zvon -type f -perm -u+x 2>/dev/null | sort); do
-  [[ -x $candidate ]] && { zvon=$candidate; break; }
-done
+ABONIX_BIN=$build/bin/abonix
+zvon=$build/bin/zvon
 missing=()
 [[ -x $ABONIX_BIN ]] || missing+=("the viewer $ABONIX_BIN (build the target abonix)")
-[[ -n $zvon ]] || missing+=("the tool zvon in $build (build the target zvon)")
+[[ -x $zvon ]] || missing+=("the tool $zvon (build the target zvon)")
 for tool in Xvfb openbox xdotool xclip xprop xwininfo iconv cmp timeout; do
   command -v "$tool" >/dev/null || missing+=("the command $tool")
 done

@@ -323,7 +323,7 @@ class Checker {
     if (cov_) ++cov_->sorts;
   }
 
-  static bool SurnameMatches(int mode, std::string_view surname, std::string_view typed) {
+  static bool PlainSurnameMatch(int mode, std::string_view surname, std::string_view typed) {
     if (mode == 1) return surname.find(typed) != std::string_view::npos;
     if (mode == 2) return surname.substr(0, typed.size()) == typed;
     return surname.size() >= typed.size() && surname.substr(surname.size() - typed.size()) == typed;
@@ -370,7 +370,8 @@ class Checker {
       }
     } else {
       form.owner_mode = true;
-      form.search_mode = (how >> 1) % 4;
+      const int mode = (how >> 1) % 4;  // the search-mode box's entry
+      form.surname_mode = SurnameModeAt(mode);
       form.surname.text = Typed(base_.Surnames());
       form.first_name.text = Typed(base_.FirstNames());
       form.patronymic.text = Typed(base_.Patronymics());
@@ -382,7 +383,7 @@ class Checker {
       };
       int f = key(form.first_name.text, base_.FirstNameHashes());
       int p = key(form.patronymic.text, base_.PatronymicHashes());
-      if (form.search_mode == 0) {
+      if (mode == 0) {
         int s = key(form.surname.text, base_.SurnameHashes());
         refused = (!form.surname.text.empty() && s < 0) ||
                   (!form.first_name.text.empty() && f < 0) ||
@@ -393,7 +394,7 @@ class Checker {
         // records of the lowest surname with its hash, last record first.
         const std::vector<std::string>& surnames = base_.Surnames();
         for (const std::string& surname : surnames) {
-          if (!SurnameMatches(form.search_mode, surname, form.surname.text)) continue;
+          if (!PlainSurnameMatch(mode, surname, form.surname.text)) continue;
           std::vector<int32_t> one = OwnerWalk(PlainIndexOf(base_.SurnameHashes(), surname), f, p);
           expected.insert(expected.end(), one.begin(), one.end());
         }
@@ -404,7 +405,7 @@ class Checker {
     std::vector<int32_t> results;
     SearchOutcome outcome = RunSearch(base_, form, callbacks, &results);
     std::string what = form.owner_mode
-                           ? "the owner search (mode " + std::to_string(form.search_mode) + ")"
+                           ? "the owner search (mode " + std::to_string(int(form.surname_mode)) + ")"
                            : "the phone search " + form.phone;
     if (refused) {
       if (outcome.kind != SearchOutcome::Kind::kMessage) Fail(what + " was not refused");

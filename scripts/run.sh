@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds Abonix into build/, writes a sample directory build/users.Zvon beside
+# Builds Abonix into build/, writes a sample directory build/bin/users.Zvon beside
 # the viewer when there is none, and starts the viewer.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -9,24 +9,12 @@ cd "$root"
 jobs=${ABONIX_JOBS:-$(nproc)}
 
 scripts/setup.sh
-cmake -S . -B build -G Ninja >/dev/null
-cmake --build build -j "$jobs" --target abonix zvon
+cmake --preset plain >/dev/null
+cmake --build --preset plain -j "$jobs" --target abonix zvon
 
-# The programs' place in build/ (the top, or their own folders).
-find_program() {
-  local name=$1 candidate
-  for candidate in "build/$name" "build/app/$name" "build/cli/$name"; do
-    if [[ -x "$candidate" ]]; then
-      echo "$candidate"
-      return
-    fi
-  done
-  echo "scripts/run.sh: $name was not built" >&2
-  exit 1
-}
-viewer=$(find_program abonix)
-zvon=$(find_program zvon)
-sample="$(dirname "$viewer")/users.Zvon"
+viewer=build/bin/abonix
+zvon=build/bin/zvon
+sample=build/bin/users.Zvon
 
 if [[ ! -f "$sample" ]]; then
   echo "Writing a sample directory of 1,000,000 records to $sample" >&2

@@ -8,7 +8,7 @@ packages=(
   cmake ninja-build g++
   clang libclang-rt-14-dev            # the fuzzer and the sanitizers
   libgtest-dev libgmock-dev           # tests
-  libbenchmark-dev libsqlite3-dev     # benchmarks
+  libsqlite3-dev                      # benchmarks
   qt6-base-dev                        # the viewer
   qt6-translations-l10n               # Qt's Russian texts in the viewer's standard dialogs
   xvfb xauth xdotool xclip openbox    # the viewer's tests without a display

@@ -33,11 +33,12 @@ with_display() {
   fi
 }
 
+# The three builds are the presets of CMakePresets.json.
 step "build/: configure and build"
-cmake -S . -B build -G Ninja -DABONIX_BUILD_TESTS=ON >/dev/null
-cmake --build build -j "$jobs"
+cmake --preset plain >/dev/null
+cmake --build --preset plain -j "$jobs"
 step "build/: tests"
-(cd build && with_display ctest --output-on-failure -j "$jobs" -LE e2e)
+with_display ctest --preset plain -j "$jobs"
 
 step "build/: the installation and the Debian package against their validators"
 scripts/check-dist.sh build
@@ -46,26 +47,21 @@ step "build/: end-to-end journeys in an X session of their own"
 e2e/run.sh build
 
 step "build-asan/: configure and build with AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build-asan -G Ninja -DABONIX_SANITIZE=ON -DABONIX_BUILD_TESTS=ON \
-  -DABONIX_BUILD_VIEWER=OFF -DABONIX_BUILD_BENCH=OFF >/dev/null
-cmake --build build-asan -j "$jobs"
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j "$jobs"
 step "build-asan/: tests"
-(cd build-asan &&
-  ASAN_OPTIONS=detect_leaks=1 \
-  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --output-on-failure -j "$jobs")
+ctest --preset asan -j "$jobs"
 
 step "build-fuzz/: configure and build the fuzzers with clang"
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DABONIX_BUILD_FUZZ=ON \
-  -DABONIX_BUILD_VIEWER=OFF -DABONIX_BUILD_TESTS=OFF -DABONIX_BUILD_BENCH=OFF >/dev/null
-cmake --build build-fuzz -j "$jobs" --target load_fuzzer search_fuzzer
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs" --target load_fuzzer search_fuzzer
 
 # run_fuzzer NAME SEEDS FLAGS...: the seed corpus, then ${fuzz_seconds} s of
 # fuzzing from it. Crashing inputs are left in build-fuzz/.
 run_fuzzer() {
   local name=$1 seeds=$2
   shift 2
-  local fuzzer=build-fuzz/fuzz/$name
+  local fuzzer=build-fuzz/bin/$name
   local flags=("$@" -timeout=10 -artifact_prefix=build-fuzz/$name-)
 
   step "build-fuzz/: $name over its seed corpus"

@@ -173,8 +173,14 @@ SearchOutcome Search::OwnerSearch() {
   if (!form_.patronymic.text.empty())
     patronymic_key = resolve(form_.patronymic, &CPhoneBase::PatronymicIndexOf, base_);
 
-  int mode = form_.search_mode;
-  if (mode >= 1 && mode <= 3) return ScanSurnames(first_key, patronymic_key);
+  switch (form_.surname_mode) {
+    case SurnameMode::kExact:
+      break;
+    case SurnameMode::kPart:
+    case SurnameMode::kBeginning:
+    case SurnameMode::kEnd:
+      return ScanSurnames(first_key, patronymic_key);
+  }
 
   int surname_key = -1;
   if (!form_.surname.text.empty()) {
@@ -187,17 +193,6 @@ SearchOutcome Search::OwnerSearch() {
     return Message(IDS_NOT_IN_BASE, FocusBox::kPatronymic);
   base_.FindAllByOwner(surname_key, first_key, patronymic_key, results_);
   return Finish();
-}
-
-bool SurnameMatches(int mode, std::string_view surname, std::string_view typed) {
-  switch (mode) {
-    case 1:
-      return surname.find(typed) != std::string_view::npos;
-    case 2:
-      return surname.substr(0, typed.size()) == typed;
-    default:
-      return surname.size() >= typed.size() && surname.substr(surname.size() - typed.size()) == typed;
-  }
 }
 
 SearchOutcome Search::ScanSurnames(int first_key, int patronymic_key) {
@@ -221,7 +216,7 @@ SearchOutcome Search::ScanSurnames(int first_key, int patronymic_key) {
   std::vector<int> matched;
   std::vector<int32_t> keys;
   for (int j = 0; j < n; ++j) {
-    if (none || !SurnameMatches(form_.search_mode, surnames[j], typed)) continue;
+    if (none || !SurnameMatches(form_.surname_mode, surnames[j], typed)) continue;
     matched.push_back(j);
     keys.push_back(base_.SurnameIndexAt(j));
   }

@@ -10,6 +10,7 @@
 
 #include "directory/phone_base.h"
 #include "directory/status.h"
+#include "search/surname_mode.h"
 
 namespace abonix {
 
@@ -31,7 +32,7 @@ struct SearchForm {
   std::string phone;           // the phone box's text
   bool phone_foreign = false;  // it held characters Windows-1251 lacks: not a number
   NameBoxState surname, first_name, patronymic;
-  int search_mode = 0;  // -1 none selected, 0 exact, 1 part, 2 beginning, 3 end of surname
+  SurnameMode surname_mode = SurnameMode::kExact;
   bool owner_mode = false;
 };
 

@@ -49,13 +49,13 @@ SearchForm Phone(const std::string& text) {
 }
 
 SearchForm Owner(const std::string& surname, const std::string& first = "",
-                 const std::string& patronymic = "", int mode = 0) {
+                 const std::string& patronymic = "", SurnameMode mode = SurnameMode::kExact) {
   SearchForm form;
   form.owner_mode = true;
   form.surname.text = surname;
   form.first_name.text = first;
   form.patronymic.text = patronymic;
-  form.search_mode = mode;
+  form.surname_mode = mode;
   return form;
 }
 
@@ -192,7 +192,7 @@ TEST_F(SearchTest, ExactOwner) {
       {Owner(Cp("иванов"), Cp("нет"), Cp("нет")), {}, FocusBox::kFirstName},
       {Owner(Cp("иванов"), Cp("иван"), Cp("нет")), {}, FocusBox::kPatronymic},
       {Owner(std::string(25, 'z') + "b"), {6}, FocusBox::kNone},  // collides: index 5's records
-      {Owner(Cp("иванов"), "", "", -1), {8, 3, 0}, FocusBox::kNone},  // no mode selected
+      {Owner(Cp("иванов"), "", "", SurnameModeAt(-1)), {8, 3, 0}, FocusBox::kNone},  // no mode selected
   };
   for (const Case& c : cases) {
     SearchRun run = Search(base_, c.form);
@@ -225,7 +225,7 @@ TEST_F(SearchTest, SelectionsDecideOverTexts) {
   EXPECT_EQ(Search(base_, form).outcome.focus, FocusBox::kFirstName);
   // In the scan modes such a key matches every first name.
   form.surname = {Cp("петр"), false, -1};
-  form.search_mode = 2;
+  form.surname_mode = SurnameMode::kBeginning;
   EXPECT_EQ(Search(base_, form).results, (std::vector<int32_t>{2}));
 }
 
@@ -271,47 +271,47 @@ TEST_F(SearchTest, TextsTheCodePageCannotHoldMatchNothing) {
 
 TEST_F(SearchTest, ScanModes) {
   struct Case {
-    int mode;
+    SurnameMode mode;
     const char* surname;
     const char* first;
     std::vector<int32_t> results;
   } cases[] = {
       // Surnames in array order, each surname's records from the last down.
-      {1, "ванов", "", {8, 3, 0, 1}},
-      {2, "иван", "", {8, 3, 0, 1}},
-      {2, "ванов", "", {}},
-      {3, "ов", "", {8, 3, 0, 2, 5}},
-      {3, "ова", "", {1}},
-      {3, "иванов", "", {8, 3, 0}},  // equal to a whole surname
-      {3, "оо", "", {4}},            // overlapping end: "ооо" ends with "оо"
-      {1, "ов", "иван", {3, 0}},
-      {1, "ов", "никто", {8, 3, 0, 1, 2, 5}},  // an unknown first name is ignored
-      {2, "Иван", "", {}},  // case-sensitive
+      {SurnameMode::kPart, "ванов", "", {8, 3, 0, 1}},
+      {SurnameMode::kBeginning, "иван", "", {8, 3, 0, 1}},
+      {SurnameMode::kBeginning, "ванов", "", {}},
+      {SurnameMode::kEnd, "ов", "", {8, 3, 0, 2, 5}},
+      {SurnameMode::kEnd, "ова", "", {1}},
+      {SurnameMode::kEnd, "иванов", "", {8, 3, 0}},  // equal to a whole surname
+      {SurnameMode::kEnd, "оо", "", {4}},            // overlapping end: "ооо" ends with "оо"
+      {SurnameMode::kPart, "ов", "иван", {3, 0}},
+      {SurnameMode::kPart, "ов", "никто", {8, 3, 0, 1, 2, 5}},  // an unknown first name is ignored
+      {SurnameMode::kBeginning, "Иван", "", {}},  // case-sensitive
   };
   for (const Case& c : cases) {
     SearchRun run = Search(base_, Owner(Cp(c.surname), Cp(c.first), "", c.mode));
-    EXPECT_EQ(run.outcome.kind, Kind::kResults) << c.mode << " " << c.surname;
-    EXPECT_EQ(run.results, c.results) << c.mode << " " << c.surname;
+    EXPECT_EQ(run.outcome.kind, Kind::kResults) << int(c.mode) << " " << c.surname;
+    EXPECT_EQ(run.results, c.results) << int(c.mode) << " " << c.surname;
     EXPECT_EQ(run.questions, std::string(Cp(c.surname)).size() <= 2 ? 1 : 0);
     EXPECT_EQ(run.busy_changes, 2);
   }
 }
 
 TEST_F(SearchTest, CollidingSurnamesEachBringTheLowerOnesRecords) {
-  SearchRun run = Search(base_, Owner(std::string(25, 'z'), "", "", 2));
+  SearchRun run = Search(base_, Owner(std::string(25, 'z'), "", "", SurnameMode::kBeginning));
   // Both surnames match; each resolves to index 5, whose only record is 6.
   EXPECT_EQ(run.results, (std::vector<int32_t>{6, 6}));
 }
 
 TEST_F(SearchTest, EmptySurnameWithAFirstNameScansEverySurname) {
-  SearchRun run = Search(base_, Owner("", Cp("иван"), "", 3));
+  SearchRun run = Search(base_, Owner("", Cp("иван"), "", SurnameMode::kEnd));
   EXPECT_EQ(run.questions, 1);
   // The last two surnames collide, so both bring the records of the first.
   EXPECT_EQ(run.results, (std::vector<int32_t>{3, 0, 4, 6, 6}));
 }
 
 TEST_F(SearchTest, DecliningTheQuestionSearchesNothing) {
-  SearchRun run = Search(base_, Owner(Cp("ов"), "", "", 1), /*answer=*/false);
+  SearchRun run = Search(base_, Owner(Cp("ов"), "", "", SurnameMode::kPart), /*answer=*/false);
   EXPECT_EQ(run.outcome.kind, Kind::kDeclined);
   EXPECT_TRUE(run.results.empty());
   EXPECT_EQ(run.statuses, (std::vector<std::tuple<int, int, bool>>{{-1, -1, false}}));
@@ -320,7 +320,7 @@ TEST_F(SearchTest, DecliningTheQuestionSearchesNothing) {
 
 TEST_F(SearchTest, ScanProgressOncePerFiftiethOfTheSurnames) {
   // 7 surnames: step 1, so shown runs 0..6 with the count found so far.
-  SearchRun run = Search(base_, Owner(Cp("ов"), "", "", 3));
+  SearchRun run = Search(base_, Owner(Cp("ов"), "", "", SurnameMode::kEnd));
   std::vector<std::tuple<int, int, bool>> expected = {
       {-1, -1, false}, {0, 0, true}, {3, 1, true}, {3, 2, true},
       {4, 3, true},    {4, 4, true}, {5, 5, true}, {5, 6, true}};
@@ -352,7 +352,7 @@ TEST(SearchAgreementTest, MatchesTheWalks) {
   auto walk = [&](int s, int f, int p, std::vector<int32_t>* out) {
     for (int i = base.FindByOwner(s, f, p, -1); i != -1; i = base.FindByOwner(s, f, p, i)) out->push_back(i);
   };
-  for (int mode = 1; mode <= 3; ++mode) {
+  for (SurnameMode mode : {SurnameMode::kPart, SurnameMode::kBeginning, SurnameMode::kEnd}) {
     for (const std::string& typed : {std::string(), std::string("a"), std::string("ab"), std::string("ba"),
                                      std::string("aa"), std::string("bab"), std::string(25, 'a')}) {
       for (const char* first : {"", "y", "nobody"}) {
@@ -361,13 +361,13 @@ TEST(SearchAgreementTest, MatchesTheWalks) {
         int f = *first ? base.FirstNameIndexOf(first) : -1;
         const std::string& t = typed;
         for (const std::string& surname : base.Surnames()) {
-          bool match = mode == 1   ? surname.find(t) != std::string::npos
-                       : mode == 2 ? surname.find(t) == 0
+          bool match = mode == SurnameMode::kPart        ? surname.find(t) != std::string::npos
+                       : mode == SurnameMode::kBeginning ? surname.find(t) == 0
                                    : surname.size() >= t.size() && surname.compare(surname.size() - t.size(), t.size(), t) == 0;
           if (match) walk(base.SurnameIndexOf(surname), f, -1, &expected);
         }
         SearchRun run = Search(base, Owner(typed, first, "", mode));
-        ASSERT_EQ(run.results, expected) << mode << " '" << typed << "' " << first;
+        ASSERT_EQ(run.results, expected) << int(mode) << " '" << typed << "' " << first;
       }
     }
   }

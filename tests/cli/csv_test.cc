@@ -57,81 +57,44 @@ TEST(CsvFieldTest, QuotesOnlyWhenNeeded) {
   }
 }
 
-TEST(CsvReaderTest, PlainRows) {
-  Parsed parsed = Parse("a,b,c\n1,2,3\n");
-  EXPECT_EQ(parsed.error, "");
-  EXPECT_EQ(parsed.rows, (Rows{{"a", "b", "c"}, {"1", "2", "3"}}));
-  EXPECT_EQ(parsed.lines, (std::vector<int>{1, 2}));
-}
-
-TEST(CsvReaderTest, CrLfAndNoFinalLineEnd) {
-  Parsed parsed = Parse("a,b\r\nc,d\r\ne,f");
-  EXPECT_EQ(parsed.rows, (Rows{{"a", "b"}, {"c", "d"}, {"e", "f"}}));
-  EXPECT_EQ(parsed.lines, (std::vector<int>{1, 2, 3}));
-}
-
-TEST(CsvReaderTest, EmptyFieldsAndEmptyLines) {
-  Parsed parsed = Parse("\n,,\r\n\n\na,\n,b\n\n");
-  EXPECT_EQ(parsed.error, "");
-  EXPECT_EQ(parsed.rows, (Rows{{"", "", ""}, {"a", ""}, {"", "b"}}));
-  EXPECT_EQ(parsed.lines, (std::vector<int>{2, 5, 6}));
-}
-
-TEST(CsvReaderTest, EmptyText) {
-  EXPECT_TRUE(Parse("").rows.empty());
-  EXPECT_TRUE(Parse("\n\r\n").rows.empty());
-}
-
-TEST(CsvReaderTest, QuotedFields) {
-  Parsed parsed = Parse("\"a,b\",\"say \"\"hi\"\"\",\"\"\n\"x\",y\n");
-  EXPECT_EQ(parsed.error, "");
-  EXPECT_EQ(parsed.rows, (Rows{{"a,b", "say \"hi\"", ""}, {"x", "y"}}));
-}
-
-TEST(CsvReaderTest, LineBreaksInsideQuotesCountLines) {
-  Parsed parsed = Parse("1,\"two\nlines\",3\n4,\"a\r\nb\",6\r\n7,8,9\n");
-  EXPECT_EQ(parsed.error, "");
-  EXPECT_EQ(parsed.rows, (Rows{{"1", "two\nlines", "3"}, {"4", "a\r\nb", "6"}, {"7", "8", "9"}}));
-  EXPECT_EQ(parsed.lines, (std::vector<int>{1, 3, 5}));
-}
-
-TEST(CsvReaderTest, QuotedFieldAtTheEnd) {
-  Parsed parsed = Parse("a,\"b\"");
-  EXPECT_EQ(parsed.rows, (Rows{{"a", "b"}}));
-  parsed = Parse("a,\"b\"\r\n");
-  EXPECT_EQ(parsed.rows, (Rows{{"a", "b"}}));
-}
-
-TEST(CsvReaderTest, LoneCarriageReturnIsData) {
-  Parsed parsed = Parse("a\rb,c\n");
-  EXPECT_EQ(parsed.rows, (Rows{{"a\rb", "c"}}));
-}
-
-TEST(CsvReaderTest, UnterminatedQuoteReportsItsLine) {
-  Parsed parsed = Parse("a,b\nc,\"d\ne\nf\n");
-  EXPECT_EQ(parsed.rows.size(), 1u);
-  EXPECT_EQ(parsed.error, "unterminated quoted field");
-  EXPECT_EQ(parsed.error_line, 2);
-}
-
-TEST(CsvReaderTest, QuoteInsideUnquotedField) {
-  Parsed parsed = Parse("a,b\nc,d\"e\n");
-  EXPECT_EQ(parsed.error, "a double quote inside an unquoted field");
-  EXPECT_EQ(parsed.error_line, 2);
-}
-
-TEST(CsvReaderTest, TextAfterClosingQuote) {
-  Parsed parsed = Parse("\"a\"b,c\n");
-  EXPECT_EQ(parsed.error, "unexpected character after a closing quote");
-  EXPECT_EQ(parsed.error_line, 1);
-  parsed = Parse("x\n\"a\nb\" c\n");
-  EXPECT_EQ(parsed.error, "unexpected character after a closing quote");
-  EXPECT_EQ(parsed.error_line, 3);
-}
-
-TEST(CsvReaderTest, RowsOfDifferentWidths) {
-  Parsed parsed = Parse("a,b,c,d\ne\nf,g\n");
-  EXPECT_EQ(parsed.rows, (Rows{{"a", "b", "c", "d"}, {"e"}, {"f", "g"}}));
+// Each text read whole: the rows it gives with their first lines, then the
+// error that stops it and the line the error is on.
+TEST(CsvReaderTest, ReadsRowsAndStopsAtTheFirstError) {
+  struct Case {
+    const char* what;
+    std::string_view text;
+    Rows rows;
+    std::vector<int> lines;
+    std::string error = "";
+    int error_line = 0;
+  };
+  const Case kCases[] = {
+      {"plain rows", "a,b,c\n1,2,3\n", {{"a", "b", "c"}, {"1", "2", "3"}}, {1, 2}},
+      {"CR LF and no final line end", "a,b\r\nc,d\r\ne,f", {{"a", "b"}, {"c", "d"}, {"e", "f"}}, {1, 2, 3}},
+      {"empty fields and empty lines", "\n,,\r\n\n\na,\n,b\n\n", {{"", "", ""}, {"a", ""}, {"", "b"}}, {2, 5, 6}},
+      {"empty text", "", {}, {}},
+      {"only line ends", "\n\r\n", {}, {}},
+      {"quoted fields", "\"a,b\",\"say \"\"hi\"\"\",\"\"\n\"x\",y\n", {{"a,b", "say \"hi\"", ""}, {"x", "y"}}, {1, 2}},
+      {"line breaks inside quotes count lines", "1,\"two\nlines\",3\n4,\"a\r\nb\",6\r\n7,8,9\n",
+       {{"1", "two\nlines", "3"}, {"4", "a\r\nb", "6"}, {"7", "8", "9"}}, {1, 3, 5}},
+      {"quoted field at the end", "a,\"b\"", {{"a", "b"}}, {1}},
+      {"quoted field at the end, CR LF", "a,\"b\"\r\n", {{"a", "b"}}, {1}},
+      {"lone CR is data", "a\rb,c\n", {{"a\rb", "c"}}, {1}},
+      {"rows of different widths", "a,b,c,d\ne\nf,g\n", {{"a", "b", "c", "d"}, {"e"}, {"f", "g"}}, {1, 2, 3}},
+      {"unterminated quote", "a,b\nc,\"d\ne\nf\n", {{"a", "b"}}, {1}, "unterminated quoted field", 2},
+      {"quote inside an unquoted field", "a,b\nc,d\"e\n", {{"a", "b"}}, {1},
+       "a double quote inside an unquoted field", 2},
+      {"text after a closing quote", "\"a\"b,c\n", {}, {}, "unexpected character after a closing quote", 1},
+      {"text after a closing quote, line counted across a quoted break", "x\n\"a\nb\" c\n", {{"x"}}, {1},
+       "unexpected character after a closing quote", 3},
+  };
+  for (const Case& c : kCases) {
+    Parsed parsed = Parse(c.text);
+    EXPECT_EQ(parsed.rows, c.rows) << c.what;
+    EXPECT_EQ(parsed.lines, c.lines) << c.what;
+    EXPECT_EQ(parsed.error, c.error) << c.what;
+    EXPECT_EQ(parsed.error_line, c.error_line) << c.what;
+  }
 }
 
 }  // namespace
