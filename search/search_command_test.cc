@@ -240,25 +240,25 @@ TEST_F(SearchTest, TextsTheCodePageCannotHoldMatchNothing) {
   EXPECT_TRUE(run.statuses.empty());
 
   struct Case {
-    int mode;
+    SurnameMode mode;
     const char* surname;
     bool surname_foreign;
     const char* first;
     bool first_foreign;
     FocusBox focus;  // kNone: a search that finds nothing
   } cases[] = {
-      {0, "иванов", true, "", false, FocusBox::kSurname},
-      {0, "иванов", false, "иван", true, FocusBox::kFirstName},
-      {1, "ов", true, "", false, FocusBox::kNone},
+      {SurnameMode::kExact, "иванов", true, "", false, FocusBox::kSurname},
+      {SurnameMode::kExact, "иванов", false, "иван", true, FocusBox::kFirstName},
+      {SurnameMode::kPart, "ов", true, "", false, FocusBox::kNone},
       // An unknown first name is ignored by the scans; this one is not.
-      {1, "ванов", false, "иван", true, FocusBox::kNone},
+      {SurnameMode::kPart, "ванов", false, "иван", true, FocusBox::kNone},
   };
   for (const Case& c : cases) {
     SearchForm form = Owner(Cp(c.surname), Cp(c.first), "", c.mode);
     form.surname.foreign = c.surname_foreign;
     form.first_name.foreign = c.first_foreign;
     run = Search(base_, form);
-    EXPECT_TRUE(run.results.empty()) << c.mode << " " << c.surname;
+    EXPECT_TRUE(run.results.empty()) << int(c.mode) << " " << c.surname;
     if (c.focus == FocusBox::kNone) {
       EXPECT_EQ(run.outcome.kind, Kind::kResults);
       EXPECT_EQ(run.questions, 0) << "nothing long to ask about";
