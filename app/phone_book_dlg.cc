@@ -218,6 +218,9 @@ bool CPhoneBookDlg::OnInitDialog() {
 
   load_failed_ = !LoadDirectory();
   list_->SetDirectory(&base_);
+  // The lookup indexes are built on a thread of their own once the window is
+  // up; searches scan until each is ready, so none waits for them.
+  if (!load_failed_) QTimer::singleShot(0, this, [this] { base_.StartIndexBuild(); });
 
   base_title_ = abonix::BaseTitle(ToCp1251(windowTitle()), base_.RecordCount());
   SetStatus(-1, -1, false);

@@ -32,6 +32,7 @@ namespace {
 
 constexpr double kFloorTarget = 4.0;       // full passes within 4x the floor
 constexpr double kSortTargetMs = 1500;     // 10M rows by surname
+constexpr double kClickTargetMs = 250;     // 10M rows by any column, from any order
 constexpr double kTextTargetMbPerS = 300;  // results text
 constexpr double kMemoryTarget = 2.5;      // peak RSS / file size
 
@@ -94,6 +95,7 @@ class Bench {
   void PickNames();
   void RunQueries();
   void RunSorts();
+  void RunSortsFromEveryOrder();
   void RunResultsText();
   void Print() const;
 
@@ -136,6 +138,7 @@ int Bench::Run() {
   PickNames();
   RunQueries();
   RunSorts();
+  RunSortsFromEveryOrder();
   RunResultsText();
   Print();
   if (options_.check && mismatches_ > 0) {
@@ -503,6 +506,47 @@ void Bench::RunSorts() {
       line.target = std::string("<=1.5 s: ") + (line.ours_ms <= kSortTargetMs ? "met" : "MISSED");
     }
     lines_.push_back(line);
+  }
+}
+
+// What a header click costs on the list's own packed rows: every column
+// sorted from the order of every other column, and a column sorted again
+// (the reverse of its own order), each after the rows of ??????? were
+// first shown and sorted by the earlier column. The viewer toggles the sort
+// direction at each click; so does this.
+void Bench::RunSortsFromEveryOrder() {
+  static constexpr const char* kColumns[] = {"number", "surname", "first name", "patronymic"};
+  RowSorter sorter(base_);
+  for (int from = 0; from < kColumnCount; ++from) {
+    RecordIndexArray ordered;
+    sorter.Sort(from, false, all_results_, /*backwards=*/true, &ordered);
+    for (int to = 0; to < kColumnCount; ++to) {
+      Line line;
+      line.search = false;
+      line.label = std::string("click: ") + kColumns[to] + " from " +
+                   (from == to ? "its own order" : kColumns[from]);
+      RecordIndexArray rows;
+      line.ours_ms =
+          MedianWithSetup([&] { rows = ordered; }, [&] { sorter.Sort(to, true, &rows); }, repeat_);
+      line.ours_count = (long long)rows.size();
+      // Checked: the second sort after a search orders numbers ascending and
+      // names descending.
+      for (size_t i = 1; i < rows.size(); ++i) {
+        const int32_t a = rows[i - 1], b = rows[i];
+        bool in_order = to == 0 ? base_.NumberAt(a) <= base_.NumberAt(b)
+                                : MbsICmp(CellText(base_, a, to), CellText(base_, b, to)) >= 0;
+        if (!in_order) {
+          line.note = "NOT SORTED at row " + std::to_string(i);
+          ++mismatches_;
+          break;
+        }
+      }
+      if (rows.size() >= 10000000) {
+        line.target =
+            std::string("<=250 ms: ") + (line.ours_ms <= kClickTargetMs ? "met" : "MISSED");
+      }
+      lines_.push_back(line);
+    }
   }
 }
 

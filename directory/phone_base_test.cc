@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
+#include <thread>
 
 #include "directory/zvon_writer.h"
 
@@ -143,9 +145,9 @@ TEST_F(QueryTest, IndexedLookupsAgreeWithScans) {
     EXPECT_EQ(base_.LastByNumber(number), base_.FindByNumber(number, -1)) << number;
 }
 
-// Indexed walks against the plain scans on a random directory with many
-// repeats, sentinels and colliding names.
-TEST(IndexedWalkTest, AgreeWithTheScansOnARandomDirectory) {
+// A random directory with many repeats, sentinels and colliding names,
+// groups of several hundred records.
+ZvonContents RandomDirectory() {
   std::mt19937 rng(7);
   ZvonContents c;
   for (int i = 0; i < 40; ++i) c.surnames.push_back("s" + std::to_string(i));
@@ -160,9 +162,11 @@ TEST(IndexedWalkTest, AgreeWithTheScansOnARandomDirectory) {
     r.patronymic = rng() % 5;
     c.records.push_back(r);
   }
-  std::string bytes = EncodeZvon(c);
-  CPhoneBase base;
-  ASSERT_TRUE(base.LoadFromMemory(bytes.data(), bytes.size()).ok());
+  return c;
+}
+
+// The indexed walks against the plain scans, whatever indexes are built.
+void CheckWalksAgainstScans(const CPhoneBase& base) {
   for (int s = -2; s < 45; ++s) {
     for (int f : {-1, 0, 3, 65000}) {
       for (int p : {-1, 2, 4}) {
@@ -195,5 +199,45 @@ TEST(IndexedWalkTest, AgreeWithTheScansOnARandomDirectory) {
   }
 }
 
+// Indexed walks against the plain scans on a random directory.
+TEST(IndexedWalkTest, AgreeWithTheScansOnARandomDirectory) {
+  ZvonContents c = RandomDirectory();
+  std::string bytes = EncodeZvon(c);
+  CPhoneBase base;
+  ASSERT_TRUE(base.LoadFromMemory(bytes.data(), bytes.size()).ok());
+  // First on the scan paths (a fresh load builds no index), then indexed.
+  for (bool indexed : {false, true}) {
+    SCOPED_TRACE(indexed ? "indexed" : "scans");
+    if (indexed) base.BuildIndexes();
+    ASSERT_EQ(base.IndexesReady(), indexed);
+    CheckWalksAgainstScans(base);
+  }
+}
+
+// Searches asked while the indexes are being built on their own thread get
+// the scans' answers; a load or the store's end while the build runs waits
+// for it (a sanitizer build catches any read of freed arrays).
+TEST(IndexedWalkTest, SearchesDuringABackgroundBuildAgreeWithTheScans) {
+  const std::string bytes = EncodeZvon(RandomDirectory());
+  CPhoneBase base;
+  ASSERT_TRUE(base.LoadFromMemory(bytes.data(), bytes.size()).ok());
+  base.StartIndexBuild();
+  base.StartIndexBuild();  // a second start builds nothing twice
+  CheckWalksAgainstScans(base);
+  while (!base.IndexesReady()) std::this_thread::yield();
+  CheckWalksAgainstScans(base);
+
+  for (int round = 0; round < 3; ++round) {
+    auto other = std::make_unique<CPhoneBase>();
+    ASSERT_TRUE(other->LoadFromMemory(bytes.data(), bytes.size()).ok());
+    other->StartIndexBuild();
+    if (round == 1) other->BuildIndexes();  // both at once: each index built once
+    if (round == 2) {
+      ASSERT_TRUE(other->LoadFromMemory(bytes.data(), bytes.size()).ok());
+    }
+    ASSERT_EQ(other->RecordCount(), base.RecordCount());
+    other.reset();
+  }
+}
 }  // namespace
 }  // namespace abonix

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
+#include <system_error>
+#include <thread>
 
 #include "directory/cp1251.h"
 
@@ -128,60 +130,120 @@ struct PackedOut {
   void Set(size_t k, int32_t r) { rows->Set(k, r); }
 };
 
+// Runs fn(part, begin, end) over [0, n) split in parts, the parts after the
+// first on threads of their own; the split depends only on n and parts.
+template <typename Fn>
+void InParts(size_t n, int parts, Fn fn) {
+  if (parts <= 1) {
+    fn(0, size_t(0), n);
+    return;
+  }
+  std::vector<std::thread> others;
+  for (int part = 1; part < parts; ++part) {
+    const size_t begin = n * part / parts, end = n * (part + 1) / parts;
+    try {
+      others.emplace_back([&fn, part, begin, end] { fn(part, begin, end); });
+    } catch (const std::system_error&) {
+      fn(part, begin, end);  // no thread to be had: this part here
+    }
+  }
+  fn(0, size_t(0), n / parts);
+  for (std::thread& other : others) other.join();
+}
+
+// A stable counting pass: emit(position, k) for every k in [0, n), where the
+// positions order the k by bucket(k) and keep their order within a bucket.
+template <typename Bucket, typename Emit>
+void CountingPass(size_t n, size_t buckets, int parts, Bucket bucket, Emit emit) {
+  std::vector<uint32_t> counts(size_t(parts) * buckets, 0);
+  InParts(n, parts, [&](int part, size_t begin, size_t end) {
+    uint32_t* count = counts.data() + size_t(part) * buckets;
+    for (size_t k = begin; k < end; ++k) ++count[bucket(k)];
+  });
+  // Each part's share of a bucket follows the earlier parts' share.
+  uint32_t next = 0;
+  for (size_t b = 0; b < buckets; ++b) {
+    for (int part = 0; part < parts; ++part) {
+      uint32_t& slot = counts[size_t(part) * buckets + b];
+      const uint32_t count = slot;
+      slot = next;
+      next += count;
+    }
+  }
+  InParts(n, parts, [&](int part, size_t begin, size_t end) {
+    uint32_t* at = counts.data() + size_t(part) * buckets;
+    for (size_t k = begin; k < end; ++k) emit(at[bucket(k)]++, k);
+  });
+}
+
 }  // namespace
 
-// The rows are ordered by a stable counting sort on a key computed from the
-// row's record: names by their rank, numbers by value in two passes of 12
-// bits. Keys are computed again in each pass rather than stored, so a sort
-// needs no memory beyond its output (and one more array for numbers).
+// The rows are ordered by a stable counting sort. Each row's key is read
+// from its record once, in row order, with the records of rows further on
+// requested early: rows in any order (sorted by another column, say) cost
+// one record fetch each, overlapped, rather than one per counting pass.
+// Names are keyed by rank and placed in one pass; numbers by value in two
+// passes of 12 bits, the high half travelling with the row through the
+// first. Large sorts share each pass between two threads.
 template <typename Source, typename Out>
 void RowSorter::SortFrom(int column, bool reverse_order, Source source, size_t n, Out out) {
   const int count = base_.RecordCount();
   // Column 0 sorts numbers descending and the name columns ascending;
   // reverse_order turns both round.
   const bool descending = (column == 0) != reverse_order;
-  if (column == 0) {
-    auto key = [&](int32_t r) {
+  const std::vector<uint32_t>* ranks = column == 0 ? nullptr : &Ranks(column);
+  const uint32_t none = ranks ? static_cast<uint32_t>(ranks->size() - 1) : 0;
+  const uint32_t sentinel = column == 1 ? kNoSurname : kNoName;
+  const uint32_t max_key = ranks ? *std::max_element(ranks->begin(), ranks->end()) : 0xFFFFFF;
+  auto key_of = [&](int32_t r) -> uint32_t {
+    if (column == 0) {
       uint32_t number = r >= 0 && r < count ? base_.NumberAt(r) : 0;
       return descending ? 0xFFFFFF - number : number;
-    };
-    // The first pass reads every source row before the output is prepared,
-    // so a sort in place can take its second pass's rows in the source.
-    std::vector<int32_t> low(n);
-    std::vector<uint32_t> start(4097);
-    for (size_t k = 0; k < n; ++k) ++start[(key(source(k)) & 0xFFF) + 1];
-    for (size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
-    for (size_t k = 0; k < n; ++k) {
-      int32_t r = source(k);
-      low[start[key(r) & 0xFFF]++] = r;
     }
-    std::fill(start.begin(), start.end(), 0);
-    out.Prepare(n);
-    for (int32_t r : low) ++start[(key(r) >> 12) + 1];
-    for (size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
-    for (int32_t r : low) out.Set(start[key(r) >> 12]++, r);
-    return;
-  }
-  const std::vector<uint32_t>& ranks = Ranks(column);
-  const uint32_t none = static_cast<uint32_t>(ranks.size() - 1);
-  const uint32_t sentinel = column == 1 ? kNoSurname : kNoName;
-  const uint32_t max_rank = *std::max_element(ranks.begin(), ranks.end());
-  auto key = [&](int32_t r) {
     uint32_t field = none;
     if (r >= 0 && r < count) {
       field = column == 1 ? base_.SurnameAt(r) : column == 2 ? base_.FirstNameAt(r) : base_.PatronymicAt(r);
       if (field > sentinel || field >= none) field = none;
     }
-    return descending ? max_rank - ranks[field] : ranks[field];
+    const uint32_t rank = (*ranks)[field];
+    return descending ? max_key - rank : rank;
   };
-  std::vector<uint32_t> start(size_t(max_rank) + 2, 0);
-  out.Prepare(n);
-  for (size_t k = 0; k < n; ++k) ++start[key(source(k)) + 1];
-  for (size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
-  for (size_t k = 0; k < n; ++k) {
-    int32_t r = source(k);
-    out.Set(start[key(r)]++, r);
+  const int parts = n >= (size_t(1) << 20) && std::thread::hardware_concurrency() >= 2 ? 2 : 1;
+  const unsigned char* records = base_.RecordBytes();
+  constexpr size_t kAhead = 64;  // rows whose records are requested ahead of use
+  std::unique_ptr<uint32_t[]> keys(new uint32_t[n]);
+  InParts(n, parts, [&](int, size_t begin, size_t end) {
+    for (size_t k = begin; k < end; ++k) {
+      if (k + kAhead < end) {
+        const int32_t ahead = source(k + kAhead);
+        if (ahead >= 0 && ahead < count) __builtin_prefetch(records + size_t(ahead) * kRecordSize);
+      }
+      keys[k] = key_of(source(k));
+    }
+  });
+
+  if (column != 0) {
+    // Reads the source while writing the output: out is never the source here.
+    out.Prepare(n);
+    CountingPass(
+        n, size_t(max_key) + 1, parts, [&](size_t k) { return keys[k]; },
+        [&](size_t at, size_t k) { out.Set(at, source(k)); });
+    return;
   }
+  std::unique_ptr<int32_t[]> by_low(new int32_t[n]);
+  std::unique_ptr<uint16_t[]> high(new uint16_t[n]);
+  CountingPass(
+      n, 4096, parts, [&](size_t k) { return keys[k] & 0xFFF; },
+      [&](size_t at, size_t k) {
+        by_low[at] = source(k);
+        high[at] = static_cast<uint16_t>(keys[k] >> 12);
+      });
+  keys.reset();
+  // The source has been read in full: the output may be the source itself.
+  out.Prepare(n);
+  CountingPass(
+      n, 4096, parts, [&](size_t k) { return high[k]; },
+      [&](size_t at, size_t k) { out.Set(at, by_low[k]); });
 }
 
 void RowSorter::Sort(int column, bool reverse_order, const std::vector<int32_t>& source,

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 #include "directory/cp1251.h"
 #include "directory/zvon_writer.h"
 
@@ -102,6 +105,74 @@ TEST_F(RowsTest, SortKeepsDuplicateRowsAndSurvivesLargeInputs) {
   ASSERT_EQ(sorted.size(), rows.size());
   for (size_t k = 1; k < sorted.size(); ++k)
     ASSERT_LE(base_.NumberAt(sorted[k - 1]), base_.NumberAt(sorted[k])) << k;
+}
+
+// Sorts from rows in any order (another column's, reversed, random, with
+// repeats) against a plain stable sort by the shown cell texts, on a list
+// long enough to be shared between threads.
+TEST(RowSorterTest, AnyOrderMatchesAStableSortOfTheCells) {
+  std::mt19937 rng(5);
+  ZvonContents c;
+  for (int i = 0; i < 300; ++i)
+    c.surnames.push_back(Cp("ф") + std::to_string(i % 150) + (i % 7 ? "a" : "B"));
+  for (int i = 0; i < 40; ++i)
+    c.first_names.push_back(std::string(1, char('a' + i % 26)) + std::to_string(i % 9));
+  for (int i = 0; i < 30; ++i) c.patronymics.push_back(Cp("о") + std::to_string(i % 11));
+  for (int i = 0; i < 3000; ++i) {
+    c.records.push_back({1000000 + uint32_t(rng() % 9000000) + (i % 50 == 0 ? 10000000u : 0u),
+                         rng() % 60 == 0 ? 1000000u : uint32_t(rng() % 300),
+                         rng() % 40 == 0 ? 64000u : uint32_t(rng() % 30), uint32_t(rng() % 40)});
+  }
+  std::string bytes = EncodeZvon(c);
+  CPhoneBase base;
+  ASSERT_TRUE(base.LoadFromMemory(bytes.data(), bytes.size()).ok());
+  // Each record's place among the shown cells of a column (equal cells share
+  // one), so that the reference sort compares numbers.
+  std::vector<int> place[kColumnCount];
+  for (int column = 0; column < kColumnCount; ++column) {
+    std::vector<int32_t> by_cell(base.RecordCount());
+    for (int r = 0; r < base.RecordCount(); ++r) by_cell[r] = r;
+    auto compare = [&](int32_t a, int32_t b) {
+      return column == 0 ? int(base.NumberAt(b)) - int(base.NumberAt(a))
+                         : MbsICmp(CellText(base, a, column), CellText(base, b, column));
+    };
+    std::sort(by_cell.begin(), by_cell.end(),
+              [&](int32_t a, int32_t b) { return compare(a, b) < 0; });
+    place[column].assign(base.RecordCount(), 0);
+    for (size_t k = 1; k < by_cell.size(); ++k)
+      place[column][by_cell[k]] =
+          place[column][by_cell[k - 1]] + (compare(by_cell[k - 1], by_cell[k]) != 0);
+  }
+  auto reference = [&](int column, bool reverse, std::vector<int32_t> rows) {
+    std::stable_sort(rows.begin(), rows.end(), [&](int32_t a, int32_t b) {
+      return reverse ? place[column][b] < place[column][a] : place[column][a] < place[column][b];
+    });
+    return rows;
+  };
+
+  std::vector<int32_t> shuffled((size_t(1) << 20) + 4321);
+  for (size_t k = 0; k < shuffled.size(); ++k) shuffled[k] = int32_t(rng() % base.RecordCount());
+  RowSorter sorter(base);
+  for (int from = 0; from < kColumnCount; ++from) {
+    RecordIndexArray ordered;
+    sorter.Sort(from, false, shuffled, /*backwards=*/false, &ordered);
+    std::vector<int32_t> expected_from = reference(from, false, shuffled);
+    std::vector<int32_t> rows(ordered.size());
+    for (size_t k = 0; k < rows.size(); ++k) rows[k] = ordered[k];
+    ASSERT_EQ(rows, expected_from) << from;
+    for (int to = 0; to < kColumnCount; ++to) {
+      for (bool reverse : {false, true}) {
+        RecordIndexArray packed = ordered;
+        sorter.Sort(to, reverse, &packed);
+        std::vector<int32_t> expected = reference(to, reverse, expected_from);
+        for (size_t k = 0; k < expected.size(); ++k)
+          ASSERT_EQ(packed[k], expected[k]) << from << " " << to << " " << reverse << " " << k;
+        std::vector<int32_t> plain = expected_from;
+        sorter.Sort(to, reverse, &plain);
+        ASSERT_EQ(plain, expected) << from << " " << to << " " << reverse;
+      }
+    }
+  }
 }
 
 }  // namespace
