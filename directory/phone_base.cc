@@ -443,6 +443,40 @@ int CPhoneBase::LastByNumber(int number) const {
   return NumberAt(last) == uint32_t(number) ? last : -1;
 }
 
+void CPhoneBase::LastByNumbers(const std::vector<int>& numbers, std::vector<int32_t>* out) const {
+  out->assign(numbers.size(), -1);
+  if (indexes_->numbers.load(std::memory_order_acquire)) {
+    for (size_t k = 0; k < numbers.size(); ++k) (*out)[k] = LastByNumber(numbers[k]);
+    return;
+  }
+  // Records carry 24-bit numbers: a bit per possible number says which are
+  // asked for, and the first record of each met from the top is its last.
+  std::vector<uint64_t> wanted(size_t(1) << 18, 0);
+  std::unordered_map<uint32_t, int32_t> last;
+  size_t open = 0;
+  for (int number : numbers) {
+    if (number < 0 || number > 0xFFFFFF) continue;
+    uint64_t& word = wanted[uint32_t(number) >> 6];
+    const uint64_t bit = uint64_t(1) << (number & 63);
+    if (!(word & bit)) ++open;
+    word |= bit;
+  }
+  for (int i = record_count_ - 1; i >= 0 && open > 0; --i) {
+    const uint32_t number = NumberAt(i);
+    uint64_t& word = wanted[number >> 6];
+    const uint64_t bit = uint64_t(1) << (number & 63);
+    if (word & bit) {
+      word &= ~bit;  // answered: later (lower) records of it are not the last
+      last.emplace(number, i);
+      --open;
+    }
+  }
+  for (size_t k = 0; k < numbers.size(); ++k) {
+    auto it = numbers[k] < 0 ? last.end() : last.find(uint32_t(numbers[k]));
+    if (it != last.end()) (*out)[k] = it->second;
+  }
+}
+
 void CPhoneBase::BuildSurnameIndex(Indexes& ix) const {
   std::lock_guard<std::mutex> lock(ix.build_mutex);
   if (ix.surnames.load(std::memory_order_acquire)) return;

@@ -109,6 +109,9 @@ class CPhoneBase {
                             std::vector<int32_t>* out, std::vector<size_t>* counts = nullptr) const;
   // FindByNumber(number, -1), answered from the number index once built.
   int LastByNumber(int number) const;
+  // LastByNumber of each number, into out (same length): from the number
+  // index once built, until then by one pass over the records for them all.
+  void LastByNumbers(const std::vector<int>& numbers, std::vector<int32_t>* out) const;
 
   // Builds the lookup indexes now, on the calling thread.
   void BuildIndexes() const;

@@ -178,8 +178,18 @@ void CheckWalksAgainstScans(const CPhoneBase& base) {
       }
     }
   }
-  for (int number = 999990; number < 1000310; ++number)
+  std::vector<int> numbers;
+  for (int number = 999990; number < 1000310; ++number) {
     ASSERT_EQ(base.LastByNumber(number), base.FindByNumber(number, -1)) << number;
+    numbers.push_back(number);
+  }
+  // Many numbers at once, repeated and out of range among them.
+  numbers.insert(numbers.end(), {1000005, -1, 1000005, 0x1000000, 0});
+  std::vector<int32_t> lasts;
+  base.LastByNumbers(numbers, &lasts);
+  ASSERT_EQ(lasts.size(), numbers.size());
+  for (size_t k = 0; k < numbers.size(); ++k)
+    ASSERT_EQ(lasts[k], base.FindByNumber(numbers[k], -1)) << numbers[k];
   // Many keys at once, repeated keys and -1 among them, as the surname scans ask.
   for (std::vector<int32_t> keys : {std::vector<int32_t>{3, 1, 3, 40, 2, 1}, std::vector<int32_t>{5, -1, 5},
                                     std::vector<int32_t>{}}) {

@@ -46,44 +46,148 @@ char* AppendDecimal(char* p, uint32_t v) {
 
 }  // namespace
 
-std::string ResultsText(const CPhoneBase& base, const std::vector<int32_t>& results) {
-  // Room for a typical line per result up front; longer lines grow it.
-  std::string text;
-  text.reserve(results.size() * 40);
-  const int count = base.RecordCount();
-  // Results are taken in blocks: the names of a whole block are requested
-  // from memory before the first line is written, so that their fetches overlap.
-  constexpr size_t kBlock = 32;
-  struct Fields {
-    uint32_t number, surname, first_name, patronymic;
-  } block[kBlock];
-  char line[16];
-  for (size_t start = 0; start < results.size(); start += kBlock) {
-    size_t n = 0;
-    for (size_t k = start; k < results.size() && k < start + kBlock; ++k) {
-      int32_t r = results[k];
-      if (r < 0 || r >= count) continue;
-      Fields& f = block[n++];
-      f = {base.NumberAt(r), base.SurnameAt(r), base.FirstNameAt(r), base.PatronymicAt(r)};
-      if (f.surname < base.Surnames().size()) __builtin_prefetch(&base.Surnames()[f.surname]);
-      if (f.first_name < base.FirstNames().size()) __builtin_prefetch(&base.FirstNames()[f.first_name]);
-      if (f.patronymic < base.Patronymics().size()) __builtin_prefetch(&base.Patronymics()[f.patronymic]);
-    }
-    for (size_t k = 0; k < n; ++k) {
-      const Fields& f = block[k];
-      char* end = AppendDecimal(line, f.number);
-      *end++ = ',';
-      *end++ = ' ';
-      text.append(line, end);
-      text.append(base.SurnameText(f.surname));
-      text.push_back(' ');
-      text.append(base.FirstNameText(f.first_name));
-      text.push_back(' ');
-      text.append(base.PatronymicText(f.patronymic));
-      text.append("\r\n", 2);
+namespace {
+
+// The UTF-8 form of every Windows-1251 byte, from the core's mapping.
+struct Utf8Table {
+  char bytes[256][4];
+  uint8_t size[256];
+  Utf8Table() {
+    for (int b = 0; b < 256; ++b) {
+      std::string utf8 = Cp1251ToUtf8(std::string(1, char(b)));
+      size[b] = uint8_t(utf8.size());
+      std::memcpy(bytes[b], utf8.data(), utf8.size());
     }
   }
+};
+
+const Utf8Table& Utf8Forms() {
+  static const Utf8Table table;
+  return table;
+}
+
+char* PutName(char* p, std::string_view name, const Utf8Table* utf8) {
+  if (utf8 == nullptr) {
+    std::memcpy(p, name.data(), name.size());
+    return p + name.size();
+  }
+  for (char c : name) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    std::memcpy(p, utf8->bytes[b], 4);  // room for 4 is part of every bound
+    p += utf8->size[b];
+  }
+  return p;
+}
+
+// Writes the lines of results [0, count) through put(fields, bound): the
+// fields of each record in turn, with a bound on its line's length. Results
+// are taken in blocks: the names of a whole block are requested from memory
+// before the first line is written, so that their fetches overlap.
+struct LineFields {
+  uint32_t number;
+  std::string_view surname, first_name, patronymic;
+};
+
+template <typename Put>
+bool ForEachLine(const CPhoneBase& base, const int32_t* results, size_t count, Put put) {
+  const int records = base.RecordCount();
+  constexpr size_t kBlock = 32;
+  LineFields block[kBlock];
+  for (size_t start = 0; start < count; start += kBlock) {
+    size_t n = 0;
+    for (size_t k = start; k < count && k < start + kBlock; ++k) {
+      const int32_t r = results[k];
+      if (r < 0 || r >= records) continue;
+      const uint32_t s = base.SurnameAt(r), f = base.FirstNameAt(r), p = base.PatronymicAt(r);
+      if (s < base.Surnames().size()) __builtin_prefetch(&base.Surnames()[s]);
+      if (f < base.FirstNames().size()) __builtin_prefetch(&base.FirstNames()[f]);
+      if (p < base.Patronymics().size()) __builtin_prefetch(&base.Patronymics()[p]);
+      block[n++] = {base.NumberAt(r), {}, {}, {}};
+    }
+    n = 0;
+    for (size_t k = start; k < count && k < start + kBlock; ++k) {
+      const int32_t r = results[k];
+      if (r < 0 || r >= records) continue;
+      LineFields& line = block[n++];
+      line.surname = base.SurnameText(base.SurnameAt(r));
+      line.first_name = base.FirstNameText(base.FirstNameAt(r));
+      line.patronymic = base.PatronymicText(base.PatronymicAt(r));
+    }
+    for (size_t k = 0; k < n; ++k) {
+      if (!put(block[k])) return false;
+    }
+  }
+  return true;
+}
+
+// "%d, %s %s %s\r\n" at p, which has room for LineBound bytes.
+char* PutLine(char* p, std::string_view prefix, const LineFields& line, const Utf8Table* utf8) {
+  std::memcpy(p, prefix.data(), prefix.size());
+  p = AppendDecimal(p + prefix.size(), line.number);
+  *p++ = ',';
+  *p++ = ' ';
+  p = PutName(p, line.surname, utf8);
+  *p++ = ' ';
+  p = PutName(p, line.first_name, utf8);
+  *p++ = ' ';
+  p = PutName(p, line.patronymic, utf8);
+  *p++ = '\r';
+  *p++ = '\n';
+  return p;
+}
+
+size_t LineBound(std::string_view prefix, const LineFields& line, bool utf8) {
+  const size_t names = line.surname.size() + line.first_name.size() + line.patronymic.size();
+  return prefix.size() + 10 + 2 + (utf8 ? 3 * names + 4 : names) + 4;
+}
+
+}  // namespace
+
+std::string ResultsText(const CPhoneBase& base, const std::vector<int32_t>& results) {
+  size_t size = 0;
+  ForEachLine(base, results.data(), results.size(), [&](const LineFields& line) {
+    uint32_t digits = 1;
+    for (uint32_t v = line.number; v >= 10; v /= 10) ++digits;
+    size += digits + 2 + line.surname.size() + 1 + line.first_name.size() + 1 +
+            line.patronymic.size() + 2;
+    return true;
+  });
+  std::string text;
+  text.reserve(size);
+  WriteResultsText(
+      base, results.data(), results.size(), /*utf8=*/false, {},
+      [&](std::string_view block) {
+        text.append(block);
+        return true;
+      },
+      size_t(1) << 16);
   return text;
+}
+
+bool WriteResultsText(const CPhoneBase& base, const int32_t* results, size_t count, bool utf8,
+                      std::string_view prefix, const std::function<bool(std::string_view)>& sink,
+                      size_t block_size) {
+  const Utf8Table* table = utf8 ? &Utf8Forms() : nullptr;
+  std::unique_ptr<char[]> block(new char[block_size]);
+  char* const begin = block.get();
+  char* const end = begin + block_size;
+  char* p = begin;
+  const bool written = ForEachLine(base, results, count, [&](const LineFields& line) {
+    const size_t bound = LineBound(prefix, line, utf8);
+    if (size_t(end - p) < bound) {
+      if (p != begin && !sink(std::string_view(begin, size_t(p - begin)))) return false;
+      p = begin;
+      if (bound > block_size) {  // a line longer than a block goes out by itself
+        std::string long_line(bound, '\0');
+        char* line_end = PutLine(long_line.data(), prefix, line, table);
+        return sink(std::string_view(long_line.data(), size_t(line_end - long_line.data())));
+      }
+    }
+    p = PutLine(p, prefix, line, table);
+    return true;
+  });
+  if (!written) return false;
+  return p == begin || sink(std::string_view(begin, size_t(p - begin)));
 }
 
 RowSorter::RowSorter(const CPhoneBase& base) : base_(base) {}

@@ -3,9 +3,12 @@
 #ifndef ABONIX_SEARCH_RESULT_ROWS_H_
 #define ABONIX_SEARCH_RESULT_ROWS_H_
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "directory/phone_base.h"
@@ -23,7 +26,16 @@ std::string CellText(const CPhoneBase& base, int record, int column);
 std::string RowText(const CPhoneBase& base, int record, int column_count = kColumnCount);
 
 // One line "%d, %s %s %s\r\n" per result, names as stored, in the order given.
+// The text is measured first and made in one allocation.
 std::string ResultsText(const CPhoneBase& base, const std::vector<int32_t>& results);
+
+// The same lines, in Windows-1251 or converted to UTF-8 as they are written,
+// handed to sink in blocks of at most block_size bytes (a longer single line
+// in a block of its own). prefix, when not empty, starts every line. Stops
+// and returns false as soon as sink does.
+bool WriteResultsText(const CPhoneBase& base, const int32_t* results, size_t count, bool utf8,
+                      std::string_view prefix, const std::function<bool(std::string_view)>& sink,
+                      size_t block_size = size_t(1) << 20);
 
 // The list's sort. The first sort after a reset runs with reverse_order false:
 // numbers descending, names ascending; each further sort toggles it. Rows that

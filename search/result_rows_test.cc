@@ -107,6 +107,50 @@ TEST_F(RowsTest, SortKeepsDuplicateRowsAndSurvivesLargeInputs) {
     ASSERT_LE(base_.NumberAt(sorted[k - 1]), base_.NumberAt(sorted[k])) << k;
 }
 
+// The block writer gives the results text, converted to UTF-8 when asked,
+// whatever the block size: lines never split across a sink call unless a
+// single line is longer than a block, and a failing sink stops it.
+TEST_F(RowsTest, ResultsTextInBlocks) {
+  const std::vector<int32_t> results = {1, 0, 2, 5, -1, 99, 6, 6, 3};
+  const std::string text = ResultsText(base_, results);
+  for (size_t block_size : {size_t(8), size_t(31), size_t(64), size_t(1) << 20}) {
+    for (bool utf8 : {false, true}) {
+      for (std::string_view prefix : {std::string_view(), std::string_view("12\t")}) {
+        std::string written;
+        size_t calls = 0;
+        ASSERT_TRUE(WriteResultsText(
+            base_, results.data(), results.size(), utf8, prefix,
+            [&](std::string_view block) {
+              EXPECT_FALSE(block.empty());
+              if (block.size() > block_size) {
+                EXPECT_EQ(block.back(), '\n');
+              }
+              written.append(block);
+              ++calls;
+              return true;
+            },
+            block_size));
+        std::string expected;
+        for (size_t at = 0; at < text.size();) {
+          const size_t end = text.find('\n', at) + 1;
+          expected += std::string(prefix) + text.substr(at, end - at);
+          at = end;
+        }
+        if (utf8) expected = Cp1251ToUtf8(expected);
+        EXPECT_EQ(written, expected) << block_size << utf8 << prefix;
+        if (block_size >= 64) {
+          EXPECT_LE(calls, (expected.size() + block_size - 1) / block_size * 2);
+        }
+      }
+    }
+  }
+  size_t calls = 0;
+  EXPECT_FALSE(WriteResultsText(
+      base_, results.data(), results.size(), true, {},
+      [&](std::string_view) { return ++calls < 2; }, 16));
+  EXPECT_EQ(calls, 2u);
+}
+
 // Sorts from rows in any order (another column's, reversed, random, with
 // repeats) against a plain stable sort by the shown cell texts, on a list
 // long enough to be shared between threads.

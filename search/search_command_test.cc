@@ -284,6 +284,31 @@ TEST_F(SearchTest, ScanProgressOncePerFiftiethOfTheSurnames) {
   EXPECT_EQ(run.statuses, expected);
 }
 
+// Many searches in one go answer each form as a search of its own would,
+// before the indexes exist and after the batch has had them built.
+TEST_F(SearchTest, ManySearchesAnswerAsEachAlone) {
+  std::vector<SearchForm> forms = {Phone("1234567"), Phone("123"),        Phone("?234567"),
+                                   Phone("1??????"), Owner(Cp("иванов")), Owner(Cp("кузнецов")),
+                                   Phone("7777777"), Owner("fygzxjzs"),   Phone("1234567")};
+  for (int round = 0; round < 2; ++round) {
+    if (round == 1) {
+      while (forms.size() < 40) forms.push_back(Owner(Cp("ов"), "", "", 3));  // worth the indexes
+    }
+    size_t next = 0;
+    RunSearches(base_, forms, {},
+                [&](size_t k, const SearchOutcome& outcome, const std::vector<int32_t>& results) {
+                  ASSERT_EQ(k, next++);
+                  SearchRun alone = Search(base_, forms[k]);
+                  EXPECT_EQ(results, alone.results) << k;
+                  EXPECT_EQ(outcome.kind, alone.outcome.kind) << k;
+                  EXPECT_EQ(outcome.found, alone.outcome.found) << k;
+                  EXPECT_EQ(outcome.message_id, alone.outcome.message_id) << k;
+                });
+    EXPECT_EQ(next, forms.size());
+    EXPECT_EQ(base_.IndexesReady(), round == 1);
+  }
+}
+
 // The searches against the plain walks of the store, on a random directory
 // large enough for several progress steps, with empty and colliding surnames.
 TEST(SearchAgreementTest, MatchesTheWalks) {
