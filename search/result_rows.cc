@@ -5,6 +5,7 @@
 #include <numeric>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 
 #include "directory/cp1251.h"
 
@@ -290,7 +291,8 @@ void CountingPass(size_t n, size_t buckets, int parts, Bucket bucket, Emit emit)
 // passes of 12 bits, the high half travelling with the row through the
 // first. Large sorts share each pass between two threads.
 template <typename Source, typename Out>
-void RowSorter::SortFrom(int column, bool reverse_order, Source source, size_t n, Out out) {
+void RowSorter::SortFrom(int column, bool reverse_order, Source source, size_t n, Out out,
+                         bool in_record_order) {
   const int count = base_.RecordCount();
   // Column 0 sorts numbers descending and the name columns ascending;
   // reverse_order turns both round.
@@ -315,34 +317,59 @@ void RowSorter::SortFrom(int column, bool reverse_order, Source source, size_t n
   const int parts = n >= (size_t(1) << 20) && std::thread::hardware_concurrency() >= 2 ? 2 : 1;
   const unsigned char* records = base_.RecordBytes();
   constexpr size_t kAhead = 64;  // rows whose records are requested ahead of use
-  std::unique_ptr<uint32_t[]> keys(new uint32_t[n]);
-  InParts(n, parts, [&](int, size_t begin, size_t end) {
-    for (size_t k = begin; k < end; ++k) {
-      if (k + kAhead < end) {
-        const int32_t ahead = source(k + kAhead);
-        if (ahead >= 0 && ahead < count) __builtin_prefetch(records + size_t(ahead) * kRecordSize);
+  // Rows in record order (a search's results as the list shows them) are
+  // read where they lie, once per pass; rows in any other order have their
+  // keys gathered once, in as few bytes as the keys need.
+  auto gather = [&](auto* keys) {
+    InParts(n, parts, [&](int, size_t begin, size_t end) {
+      for (size_t k = begin; k < end; ++k) {
+        if (k + kAhead < end) {
+          const int32_t ahead = source(k + kAhead);
+          if (ahead >= 0 && ahead < count) __builtin_prefetch(records + size_t(ahead) * kRecordSize);
+        }
+        keys[k] = static_cast<std::remove_pointer_t<decltype(keys)>>(key_of(source(k)));
       }
-      keys[k] = key_of(source(k));
-    }
-  });
+    });
+  };
 
   if (column != 0) {
     // Reads the source while writing the output: out is never the source here.
     out.Prepare(n);
-    CountingPass(
-        n, size_t(max_key) + 1, parts, [&](size_t k) { return keys[k]; },
-        [&](size_t at, size_t k) { out.Set(at, source(k)); });
+    auto place = [&](size_t at, size_t k) { out.Set(at, source(k)); };
+    const size_t buckets = size_t(max_key) + 1;
+    if (in_record_order) {
+      CountingPass(n, buckets, parts, [&](size_t k) { return key_of(source(k)); }, place);
+    } else if (max_key <= 0xFFFF) {
+      std::unique_ptr<uint16_t[]> keys(new uint16_t[n]);
+      gather(keys.get());
+      CountingPass(n, buckets, parts, [&](size_t k) { return keys[k]; }, place);
+    } else {
+      std::unique_ptr<uint32_t[]> keys(new uint32_t[n]);
+      gather(keys.get());
+      CountingPass(n, buckets, parts, [&](size_t k) { return keys[k]; }, place);
+    }
     return;
   }
   std::unique_ptr<int32_t[]> by_low(new int32_t[n]);
   std::unique_ptr<uint16_t[]> high(new uint16_t[n]);
-  CountingPass(
-      n, 4096, parts, [&](size_t k) { return keys[k] & 0xFFF; },
-      [&](size_t at, size_t k) {
-        by_low[at] = source(k);
-        high[at] = static_cast<uint16_t>(keys[k] >> 12);
-      });
-  keys.reset();
+  if (in_record_order) {
+    CountingPass(
+        n, 4096, parts, [&](size_t k) { return key_of(source(k)) & 0xFFF; },
+        [&](size_t at, size_t k) {
+          const int32_t r = source(k);
+          by_low[at] = r;
+          high[at] = static_cast<uint16_t>(key_of(r) >> 12);
+        });
+  } else {
+    std::unique_ptr<uint32_t[]> keys(new uint32_t[n]);
+    gather(keys.get());
+    CountingPass(
+        n, 4096, parts, [&](size_t k) { return keys[k] & 0xFFF; },
+        [&](size_t at, size_t k) {
+          by_low[at] = source(k);
+          high[at] = static_cast<uint16_t>(keys[k] >> 12);
+        });
+  }
   // The source has been read in full: the output may be the source itself.
   out.Prepare(n);
   CountingPass(
@@ -359,7 +386,8 @@ void RowSorter::Sort(int column, bool reverse_order, const std::vector<int32_t>&
     return;
   }
   if (backwards) {
-    SortFrom(column, reverse_order, [&](size_t k) { return source[n - 1 - k]; }, n, VectorOut{out});
+    SortFrom(column, reverse_order, [&](size_t k) { return source[n - 1 - k]; }, n, VectorOut{out},
+             /*in_record_order=*/true);
   } else {
     SortFrom(column, reverse_order, [&](size_t k) { return source[k]; }, n, VectorOut{out});
   }
@@ -384,7 +412,8 @@ void RowSorter::Sort(int column, bool reverse_order, const std::vector<int32_t>&
     out->Resize(n, base_.RecordCount());
     for (size_t k = 0; k < n; ++k) out->Set(k, backwards ? source[n - 1 - k] : source[k]);
   } else if (backwards) {
-    SortFrom(column, reverse_order, [&](size_t k) { return source[n - 1 - k]; }, n, packed);
+    SortFrom(column, reverse_order, [&](size_t k) { return source[n - 1 - k]; }, n, packed,
+             /*in_record_order=*/true);
   } else {
     SortFrom(column, reverse_order, [&](size_t k) { return source[k]; }, n, packed);
   }

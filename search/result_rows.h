@@ -61,8 +61,11 @@ class RowSorter {
 
  private:
   const std::vector<uint32_t>& Ranks(int column);
+  // in_record_order: the source runs (mostly) in ascending record order, as
+  // a search's results read back to front do.
   template <typename Source, typename Out>
-  void SortFrom(int column, bool reverse_order, Source source, size_t n, Out out);
+  void SortFrom(int column, bool reverse_order, Source source, size_t n, Out out,
+                bool in_record_order = false);
 
   const CPhoneBase& base_;
   std::vector<uint32_t> ranks_[kColumnCount];  // per name array: rank of each name, 0 for empty

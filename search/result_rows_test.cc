@@ -197,6 +197,16 @@ TEST(RowSorterTest, AnyOrderMatchesAStableSortOfTheCells) {
   std::vector<int32_t> shuffled((size_t(1) << 20) + 4321);
   for (size_t k = 0; k < shuffled.size(); ++k) shuffled[k] = int32_t(rng() % base.RecordCount());
   RowSorter sorter(base);
+  // Read back to front, as the list shows a search's results (taken to run
+  // in record order: the keys are read where they lie, twice).
+  const std::vector<int32_t> shown(shuffled.rbegin(), shuffled.rend());
+  for (int column = 0; column < kColumnCount; ++column) {
+    RecordIndexArray packed;
+    sorter.Sort(column, true, shuffled, /*backwards=*/true, &packed);
+    const std::vector<int32_t> expected = reference(column, true, shown);
+    ASSERT_EQ(packed.size(), expected.size());
+    for (size_t k = 0; k < expected.size(); ++k) ASSERT_EQ(packed[k], expected[k]) << column << " " << k;
+  }
   for (int from = 0; from < kColumnCount; ++from) {
     RecordIndexArray ordered;
     sorter.Sort(from, false, shuffled, /*backwards=*/false, &ordered);
