@@ -613,25 +613,38 @@ void CPhoneBase::FindAllByOwnerGroups(const std::vector<int32_t>& keys, int f, i
     }
     return;
   }
-  // One pass over the records keeps those of the keys' groups whose names
-  // match; they are then placed group by group in the keys' order, each
-  // group from its last record down.
+  // The records of the keys' groups whose names match are collected group by
+  // group in the keys' order, each group from its last record down.
   std::vector<uint32_t> place(groups, UINT32_MAX);  // UINT32_MAX: not a key
   std::vector<uint32_t> count(groups, 0);
   for (int32_t s : keys)
     if (s >= 0 && size_t(s) < groups) place[s] = 0;
-  std::vector<std::pair<int32_t, uint32_t>> hits;  // record, surname
+  // Two passes over the records: the first counts each group's matches,
+  // the second, from the last record down, puts them in place.
+  std::vector<int32_t> collected;
   auto collect = [&](auto names_match) {
     const unsigned char* r = records_;
     for (int i = 0; i < record_count_; ++i, r += kRecordSize) {
       // The names first: they lie in the record, the group's slot may not be cached.
       if (!names_match(DecodeFixed16(r + 8), DecodeFixed16(r + 6))) continue;
       uint32_t s = DecodeFixed24(r + 3);
-      if (s < groups && place[s] == 0) {
-        hits.emplace_back(i, s);
-        ++count[s];
-      }
+      if (s < groups && place[s] == 0) ++count[s];
     }
+    size_t total = 0;
+    for (int32_t s : keys) {
+      if (s < 0 || size_t(s) >= groups || place[s] != 0 || count[s] == 0) continue;
+      place[s] = uint32_t(total) + 1;  // 0 stays "a key not yet placed"
+      total += count[s];
+    }
+    collected.resize(total);
+    r = records_ + size_t(record_count_) * kRecordSize;
+    for (int i = record_count_ - 1; i >= 0; --i) {
+      r -= kRecordSize;
+      if (!names_match(DecodeFixed16(r + 8), DecodeFixed16(r + 6))) continue;
+      uint32_t s = DecodeFixed24(r + 3);
+      if (s < groups && place[s] != 0 && place[s] != UINT32_MAX) collected[place[s]++ - 1] = i;
+    }
+    // place[s] - 1 now is where group s ends in collected.
   };
   if (f == -1 && p == -1) {
     collect([](uint32_t, uint32_t) { return true; });
@@ -644,21 +657,13 @@ void CPhoneBase::FindAllByOwnerGroups(const std::vector<int32_t>& keys, int f, i
       return first == uint32_t(f) && patronymic == uint32_t(p);
     });
   }
-  size_t total = 0;
-  for (int32_t s : keys) {
-    if (s < 0 || size_t(s) >= groups || place[s] != 0 || count[s] == 0) continue;
-    place[s] = uint32_t(total);
-    total += count[s];
-  }
-  std::vector<int32_t> collected(total);
-  for (auto hit = hits.rbegin(); hit != hits.rend(); ++hit) collected[place[hit->second]++] = hit->first;
-  // place[s] now is where group s ends in collected.
   for (int32_t s : keys) {
     if (auto* slot = repeat_or_mark(s)) {
       if (s < 0 || size_t(s) >= groups) {
         FindAllByOwner(s, f, p, out);  // -1, or a value no surname has: a scan of its own
       } else if (count[s] != 0) {
-        out->insert(out->end(), collected.begin() + (place[s] - count[s]), collected.begin() + place[s]);
+        const uint32_t end = place[s] - 1;
+        out->insert(out->end(), collected.begin() + (end - count[s]), collected.begin() + end);
       }
       answered_now(slot);
     }

@@ -92,11 +92,17 @@ struct LineFields {
 template <typename Put>
 bool ForEachLine(const CPhoneBase& base, const int32_t* results, size_t count, Put put) {
   const int records = base.RecordCount();
+  const unsigned char* bytes = base.RecordBytes();
   constexpr size_t kBlock = 32;
   LineFields block[kBlock];
   for (size_t start = 0; start < count; start += kBlock) {
     size_t n = 0;
     for (size_t k = start; k < count && k < start + kBlock; ++k) {
+      // The records of the next block, requested while this one is written.
+      if (k + kBlock < count) {
+        const int32_t ahead = results[k + kBlock];
+        if (ahead >= 0 && ahead < records) __builtin_prefetch(bytes + size_t(ahead) * kRecordSize);
+      }
       const int32_t r = results[k];
       if (r < 0 || r >= records) continue;
       const uint32_t s = base.SurnameAt(r), f = base.FirstNameAt(r), p = base.PatronymicAt(r);
