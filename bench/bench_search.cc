@@ -89,6 +89,7 @@ class Bench {
 
  private:
   bool Load();
+  void RunBeforeIndexes();
   void MeasurePeakMemory();
   bool MeasureFloor();
   bool OpenSqlite();
@@ -132,6 +133,7 @@ class Bench {
 
 int Bench::Run() {
   if (!Load()) return 1;
+  RunBeforeIndexes();
   MeasurePeakMemory();
   if (!MeasureFloor()) return 1;
   have_sqlite_ = OpenSqlite();
@@ -163,6 +165,42 @@ bool Bench::Load() {
   }
   rss_after_load_kb_ = PeakRssKb();
   return true;
+}
+
+// The searches a user can start before the indexes are built (the viewer
+// builds them in the background once its window is up; `zvon find` builds
+// none): each takes its scan, and none builds an index.
+void Bench::RunBeforeIndexes() {
+  std::string surname, first_name;
+  base_.GetRecord(0, &surname, &first_name, nullptr);
+  const std::string number = std::to_string(base_.NumberAt(base_.RecordCount() / 2));
+  struct Case {
+    std::string label;
+    SearchForm form;
+  };
+  const Case cases[] = {
+      {"before indexes: number " + number, PhoneForm(number)},
+      {"before indexes: pattern 12?4567", PhoneForm("12?4567")},
+      {"before indexes: surname \"" + Cp1251ToUtf8(surname) + "\"", OwnerForm(0, surname, "", "")},
+      {"before indexes: first name \"" + Cp1251ToUtf8(first_name) + "\"", OwnerForm(0, "", first_name, "")},
+      {"before indexes: part \"ов\"", OwnerForm(1, Utf8ToCp1251("ов"), "", "")},
+  };
+  for (const Case& c : cases) {
+    Line line;
+    line.label = c.label;
+    std::vector<int32_t> results;
+    SearchCallbacks callbacks;
+    line.ours_ms = MedianMs([&] { RunSearch(base_, c.form, callbacks, &results); }, repeat_);
+    line.ours_count = (long long)results.size();
+    if (c.form.phone == number) {
+      line.target = std::string("<=30 ms: ") + (line.ours_ms <= 30 ? "met" : "MISSED");
+    }
+    lines_.push_back(line);
+  }
+  if (base_.IndexesReady()) {
+    std::printf("bench_search: a search built the indexes\n");
+    ++mismatches_;
+  }
 }
 
 // The heaviest state the viewer can reach: the directory with its indexes,

@@ -69,7 +69,7 @@ const Utf8Table& Utf8Forms() {
 
 char* PutName(char* p, std::string_view name, const Utf8Table* utf8) {
   if (utf8 == nullptr) {
-    std::memcpy(p, name.data(), name.size());
+    if (!name.empty()) std::memcpy(p, name.data(), name.size());
     return p + name.size();
   }
   for (char c : name) {
@@ -129,7 +129,7 @@ bool ForEachLine(const CPhoneBase& base, const int32_t* results, size_t count, P
 
 // "%d, %s %s %s\r\n" at p, which has room for LineBound bytes.
 char* PutLine(char* p, std::string_view prefix, const LineFields& line, const Utf8Table* utf8) {
-  std::memcpy(p, prefix.data(), prefix.size());
+  if (!prefix.empty()) std::memcpy(p, prefix.data(), prefix.size());
   p = AppendDecimal(p + prefix.size(), line.number);
   *p++ = ',';
   *p++ = ' ';
