@@ -218,9 +218,15 @@ bool CPhoneBookDlg::OnInitDialog() {
 
   load_failed_ = !LoadDirectory();
   list_->SetDirectory(&base_);
-  // The lookup indexes are built on a thread of their own once the window is
-  // up; searches scan until each is ready, so none waits for them.
-  if (!load_failed_) QTimer::singleShot(0, this, [this] { base_.StartIndexBuild(); });
+  // The lookup indexes and the order of the names for the list's sorts are
+  // made on threads of their own once the window is up; searches scan and
+  // sorts order the names themselves until then, so none waits for them.
+  if (!load_failed_) {
+    QTimer::singleShot(0, this, [this] {
+      base_.StartIndexBuild();
+      list_->PrepareSorts();
+    });
+  }
 
   base_title_ = abonix::BaseTitle(ToCp1251(windowTitle()), base_.RecordCount());
   SetStatus(-1, -1, false);

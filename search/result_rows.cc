@@ -198,14 +198,39 @@ bool WriteResultsText(const CPhoneBase& base, const int32_t* results, size_t cou
 }
 
 RowSorter::RowSorter(const CPhoneBase& base) : base_(base) {}
-RowSorter::~RowSorter() = default;
+
+RowSorter::~RowSorter() {
+  if (preparer_.joinable()) preparer_.join();
+}
+
+void RowSorter::PrepareInBackground() {
+  if (preparer_.joinable() || ready_.load(std::memory_order_acquire)) return;
+  try {
+    preparer_ = std::thread([this] {
+      auto tables = std::make_unique<RankTables>();
+      MakeRanks(base_.Surnames(), &tables->ranks[1]);
+      MakeRanks(base_.FirstNames(), &tables->ranks[2]);
+      MakeRanks(base_.Patronymics(), &tables->ranks[3]);
+      prepared_ = std::move(tables);
+      ready_.store(prepared_.get(), std::memory_order_release);
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: the first sorts order the names themselves.
+  }
+}
 
 const std::vector<uint32_t>& RowSorter::Ranks(int column) {
-  std::vector<uint32_t>& ranks = ranks_[column];
+  if (const RankTables* ready = ready_.load(std::memory_order_acquire)) return ready->ranks[column];
+  std::vector<uint32_t>& ranks = own_.ranks[column];
   const std::vector<std::string>& names = column == 1   ? base_.Surnames()
                                           : column == 2 ? base_.FirstNames()
                                                         : base_.Patronymics();
-  if (ranks.size() == names.size() + 1) return ranks;
+  if (ranks.size() != names.size() + 1) MakeRanks(names, &ranks);
+  return ranks;
+}
+
+void RowSorter::MakeRanks(const std::vector<std::string>& names, std::vector<uint32_t>* out) {
+  std::vector<uint32_t>& ranks = *out;
   // Names in their displayed form, ordered once; names that compare equal
   // share a rank. The last slot stands for "no name" and ranks with the empty text.
   std::vector<std::string> shown(names.size());
@@ -221,7 +246,6 @@ const std::vector<uint32_t>& RowSorter::Ranks(int column) {
     if (k == 0 && !shown[order[0]].empty()) ++rank;  // rank 0 belongs to the empty text
     ranks[order[k]] = rank;
   }
-  return ranks;
 }
 
 namespace {

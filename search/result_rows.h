@@ -3,12 +3,14 @@
 #ifndef ABONIX_SEARCH_RESULT_ROWS_H_
 #define ABONIX_SEARCH_RESULT_ROWS_H_
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "directory/phone_base.h"
@@ -46,6 +48,16 @@ class RowSorter {
  public:
   explicit RowSorter(const CPhoneBase& base);
   ~RowSorter();
+  RowSorter(const RowSorter&) = delete;
+  RowSorter& operator=(const RowSorter&) = delete;
+
+  // Orders the names of every name column on a thread of its own and returns
+  // at once, so that the first sort by a name column need not; a sort before
+  // that is done orders the names itself. The sorter waits for the thread
+  // when it ends.
+  void PrepareInBackground();
+  // Whether the names ordered in the background are ready.
+  bool Prepared() const { return ready_.load(std::memory_order_acquire) != nullptr; }
 
   // Reorders rows (record indices) by column.
   void Sort(int column, bool reverse_order, std::vector<int32_t>* rows);
@@ -67,8 +79,16 @@ class RowSorter {
   void SortFrom(int column, bool reverse_order, Source source, size_t n, Out out,
                 bool in_record_order = false);
 
+  struct RankTables {
+    std::vector<uint32_t> ranks[kColumnCount];  // per name array: rank of each name, 0 for empty
+  };
+  static void MakeRanks(const std::vector<std::string>& names, std::vector<uint32_t>* ranks);
+
   const CPhoneBase& base_;
-  std::vector<uint32_t> ranks_[kColumnCount];  // per name array: rank of each name, 0 for empty
+  RankTables own_;                        // made by the sorts themselves
+  std::unique_ptr<RankTables> prepared_;  // made by the thread, then published:
+  std::atomic<const RankTables*> ready_{nullptr};
+  std::thread preparer_;
 };
 
 }  // namespace abonix

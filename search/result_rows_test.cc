@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <random>
+#include <thread>
 
 #include "directory/cp1251.h"
 #include "directory/zvon_writer.h"
@@ -206,6 +207,23 @@ TEST(RowSorterTest, AnyOrderMatchesAStableSortOfTheCells) {
     const std::vector<int32_t> expected = reference(column, true, shown);
     ASSERT_EQ(packed.size(), expected.size());
     for (size_t k = 0; k < expected.size(); ++k) ASSERT_EQ(packed[k], expected[k]) << column << " " << k;
+  }
+  // A sorter whose name orders are made on a thread gives the same orders,
+  // whether a sort comes before that thread is done or after.
+  {
+    RowSorter prepared(base);
+    prepared.PrepareInBackground();
+    for (int round = 0; round < 2; ++round) {
+      if (round == 1) {
+        while (!prepared.Prepared()) std::this_thread::yield();
+      }
+      for (int column = 1; column < kColumnCount; ++column) {
+        std::vector<int32_t> rows(shuffled.begin(), shuffled.begin() + 5000);
+        const std::vector<int32_t> expected = reference(column, false, rows);
+        prepared.Sort(column, false, &rows);
+        ASSERT_EQ(rows, expected) << round << " " << column;
+      }
+    }
   }
   for (int from = 0; from < kColumnCount; ++from) {
     RecordIndexArray ordered;

@@ -213,6 +213,10 @@ void CSortList::SetDirectory(const CPhoneBase* base) {
   model_->SetDirectory(base);
 }
 
+void CSortList::PrepareSorts() {
+  if (sorter_) sorter_->PrepareInBackground();
+}
+
 void CSortList::ResetList() {
   reverse_order_ = true;
   header_->SetArrow(-1, QImage());

@@ -91,6 +91,10 @@ class CSortList : public QTableView {
   // The directory whose records the rows show; must outlive the list's rows.
   void SetDirectory(const CPhoneBase* base);
 
+  // Prepares the sorts by name (the order of each column's names) on a thread
+  // of its own; clicks before it is done prepare what they need themselves.
+  void PrepareSorts();
+
   // Removes the header arrow, sets ReverseOrder back to true and deletes all rows.
   void ResetList();
   // Shows these record indices as the rows, in this order.
