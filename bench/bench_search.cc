@@ -133,8 +133,8 @@ class Bench {
 
 int Bench::Run() {
   if (!Load()) return 1;
-  RunBeforeIndexes();
   MeasurePeakMemory();
+  RunBeforeIndexes();
   if (!MeasureFloor()) return 1;
   have_sqlite_ = OpenSqlite();
   PickNames();
@@ -169,11 +169,14 @@ bool Bench::Load() {
 
 // The searches a user can start before the indexes are built (the viewer
 // builds them in the background once its window is up; `zvon find` builds
-// none): each takes its scan, and none builds an index.
+// none): each takes its scan, and none builds an index. They run on a store
+// of their own, loaded afresh, after the peak memory has been taken.
 void Bench::RunBeforeIndexes() {
+  CPhoneBase fresh;
+  if (!fresh.Load(options_.path).ok()) return;
   std::string surname, first_name;
-  base_.GetRecord(0, &surname, &first_name, nullptr);
-  const std::string number = std::to_string(base_.NumberAt(base_.RecordCount() / 2));
+  fresh.GetRecord(0, &surname, &first_name, nullptr);
+  const std::string number = std::to_string(fresh.NumberAt(fresh.RecordCount() / 2));
   struct Case {
     std::string label;
     SearchForm form;
@@ -190,14 +193,14 @@ void Bench::RunBeforeIndexes() {
     line.label = c.label;
     std::vector<int32_t> results;
     SearchCallbacks callbacks;
-    line.ours_ms = MedianMs([&] { RunSearch(base_, c.form, callbacks, &results); }, repeat_);
+    line.ours_ms = MedianMs([&] { RunSearch(fresh, c.form, callbacks, &results); }, repeat_);
     line.ours_count = (long long)results.size();
     if (c.form.phone == number) {
       line.target = std::string("<=30 ms: ") + (line.ours_ms <= 30 ? "met" : "MISSED");
     }
     lines_.push_back(line);
   }
-  if (base_.IndexesReady()) {
+  if (fresh.IndexesReady()) {
     std::printf("bench_search: a search built the indexes\n");
     ++mismatches_;
   }
