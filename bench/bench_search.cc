@@ -31,9 +31,9 @@ namespace abonix::bench {
 namespace {
 
 constexpr double kFloorTarget = 4.0;       // full passes within 4x the floor
-constexpr double kSortTargetMs = 1500;     // 10M rows by surname
+constexpr double kSortTargetMs = 1500;     // 10M rows by surname, the first sort
 constexpr double kClickTargetMs = 250;     // 10M rows by any column, from any order
-constexpr double kTextTargetMbPerS = 300;  // results text
+constexpr double kTextTargetMbPerS = 600;  // results text
 constexpr double kMemoryTarget = 2.5;      // peak RSS / file size
 
 struct Options {
@@ -602,7 +602,7 @@ void Bench::RunResultsText() {
   double mb = double(text.size()) / 1e6;
   double mb_per_s = mb / (line.ours_ms / 1000);
   line.target = "MB/s " + Fixed(mb_per_s, 0) +
-                " >=300: " + (mb_per_s >= kTextTargetMbPerS ? "met" : "MISSED");
+                " >=600: " + (mb_per_s >= kTextTargetMbPerS ? "met" : "MISSED");
   // Spot check: the first line is the first result's record.
   int number = 0;
   std::string surname;
