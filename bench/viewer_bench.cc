@@ -22,23 +22,19 @@ using namespace abonix;
 
 namespace {
 
-long ResidentKiB() {
+// A figure of /proc/self/status in KiB ("VmRSS", "VmHWM"), -1 when unreadable.
+long StatusKiB(const char* field) {
   QFile status(QStringLiteral("/proc/self/status"));
   if (!status.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray key = QByteArray(field) + ':';
   for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    if (line.startsWith(key)) return line.mid(key.size()).trimmed().split(' ').value(0).toLong();
   }
   return -1;
 }
 
-long PeakKiB() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return -1;
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
-  }
-  return -1;
-}
+long ResidentKiB() { return StatusKiB("VmRSS"); }
+long PeakKiB() { return StatusKiB("VmHWM"); }
 
 void Report(const char* what, qint64 ms, const char* target = "") {
   std::printf("%-44s %7lld ms   rss %6ld MiB  %s\n", what, static_cast<long long>(ms),

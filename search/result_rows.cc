@@ -49,25 +49,7 @@ char* AppendDecimal(char* p, uint32_t v) {
 
 namespace {
 
-// The UTF-8 form of every Windows-1251 byte, from the core's mapping.
-struct Utf8Table {
-  char bytes[256][4];
-  uint8_t size[256];
-  Utf8Table() {
-    for (int b = 0; b < 256; ++b) {
-      std::string utf8 = Cp1251ToUtf8(std::string(1, char(b)));
-      size[b] = uint8_t(utf8.size());
-      std::memcpy(bytes[b], utf8.data(), utf8.size());
-    }
-  }
-};
-
-const Utf8Table& Utf8Forms() {
-  static const Utf8Table table;
-  return table;
-}
-
-char* PutName(char* p, std::string_view name, const Utf8Table* utf8) {
+char* PutName(char* p, std::string_view name, const Utf8Forms* utf8) {
   if (utf8 == nullptr) {
     if (!name.empty()) std::memcpy(p, name.data(), name.size());
     return p + name.size();
@@ -128,7 +110,7 @@ bool ForEachLine(const CPhoneBase& base, const int32_t* results, size_t count, P
 }
 
 // "%d, %s %s %s\r\n" at p, which has room for LineBound bytes.
-char* PutLine(char* p, std::string_view prefix, const LineFields& line, const Utf8Table* utf8) {
+char* PutLine(char* p, std::string_view prefix, const LineFields& line, const Utf8Forms* utf8) {
   if (!prefix.empty()) std::memcpy(p, prefix.data(), prefix.size());
   p = AppendDecimal(p + prefix.size(), line.number);
   *p++ = ',';
@@ -174,7 +156,7 @@ std::string ResultsText(const CPhoneBase& base, const std::vector<int32_t>& resu
 bool WriteResultsText(const CPhoneBase& base, const int32_t* results, size_t count, bool utf8,
                       std::string_view prefix, const std::function<bool(std::string_view)>& sink,
                       size_t block_size) {
-  const Utf8Table* table = utf8 ? &Utf8Forms() : nullptr;
+  const Utf8Forms* table = utf8 ? &Cp1251Utf8Forms() : nullptr;
   std::unique_ptr<char[]> block(new char[block_size]);
   char* const begin = block.get();
   char* const end = begin + block_size;

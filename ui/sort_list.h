@@ -88,7 +88,8 @@ class CSortList : public QTableView {
   explicit CSortList(QWidget* parent = nullptr);
   ~CSortList() override;
 
-  // The directory whose records the rows show; must outlive the list's rows.
+  // The directory whose records the rows show; must outlive the list's rows
+  // and its sorts (SetDirectory(nullptr) waits for work begun in the background).
   void SetDirectory(const CPhoneBase* base);
 
   // Prepares the sorts by name (the order of each column's names) on a thread
