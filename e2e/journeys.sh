@@ -131,11 +131,11 @@ journey_start_and_title() {
   key shift
   # The About window answers no key that it ignores, so nothing shows when
   # it has handled Shift: it is watched for a while instead.
-  expect_stays "the About window" 2 eval '! window_gone "$about"'
+  expect_stays "Shift alone closed the About window" 2 eval '! window_gone "$about"'
   key a
   wait_for "the About window to close on a typed letter" window_gone "$about"
-  # The letter went no further: the list takes a double-click after it, and
-  # nothing was searched.
+  # The window takes input again after the letter: the list, still empty,
+  # takes a double-click; nothing was searched and the title stays idle.
   expect_row 0 ""
   expect_title "$MAIN" "$(idle_title $RECORDS)"
 

@@ -192,14 +192,15 @@ expect_not() {
 }
 
 # expect_stays WHAT SECONDS COMMAND...: the command holds all the time for
-# SECONDS. Only where the viewer shows no sign of having handled an input
-# (see expect_not): a slow viewer can pass it without having handled it.
+# SECONDS, or the journey fails with WHAT. Only where the viewer shows no
+# sign of having handled an input (see expect_not): a viewer slower than
+# SECONDS passes it without having handled the input.
 expect_stays() {
   local what=$1 seconds=$2
   shift 2
   local deadline=$((SECONDS + seconds))
   while ((SECONDS < deadline)); do
-    "$@" || fail "$what did not stay"
+    "$@" || fail "$what"
     sleep 0.1
   done
 }
