@@ -478,19 +478,14 @@ expect_clipboard() {
   done
 }
 
-# copy_field_text [-w SECONDS] KEYS...: the text that the focused field
-# copies with the given keys (ctrl+c: the selection; ctrl+a ctrl+c: the
-# whole text), into FIELD_TEXT: the first text other than the sentinel
-# within SECONDS (E2E_TIMEOUT unless given), else the sentinel.
+# copy_field_text KEYS...: the text that the focused field copies with the
+# given keys (ctrl+c: the selection; ctrl+a ctrl+c: the whole text), into
+# FIELD_TEXT: the first text other than the sentinel within E2E_TIMEOUT,
+# else the sentinel.
 copy_field_text() {
-  local wait=$E2E_TIMEOUT
-  if [[ $1 == -w ]]; then
-    wait=$2
-    shift 2
-  fi
   clip_mark
   key "$@"
-  local deadline=$((SECONDS + wait))
+  local deadline=$((SECONDS + E2E_TIMEOUT))
   while :; do
     FIELD_TEXT=$(selection_text clipboard)
     [[ $FIELD_TEXT != "$E2E_SENTINEL" ]] && return 0
