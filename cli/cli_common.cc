@@ -20,13 +20,6 @@ namespace abonix::cli {
 
 namespace {
 
-const OptionDef* FindOption(std::string_view name, std::initializer_list<OptionDef> options) {
-  for (const OptionDef& option : options) {
-    if (option.name == name || (!option.alias.empty() && option.alias == name)) return &option;
-  }
-  return nullptr;
-}
-
 std::string Lower(std::string_view text) {
   std::string out(text);
   for (char& c : out) {
@@ -37,74 +30,15 @@ std::string Lower(std::string_view text) {
 
 }  // namespace
 
-bool Args::Parse(const std::vector<std::string>& args, std::initializer_list<OptionDef> options,
-                 std::string* error) {
-  static constexpr OptionDef kHelp{"--help", "-h", false};
-  bool options_ended = false;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    if (options_ended || arg.size() < 2 || arg[0] != '-') {
-      positionals_.push_back(arg);  // "-" alone is a positional (standard input)
-      continue;
-    }
-    if (arg == "--") {
-      options_ended = true;
-      continue;
-    }
-    std::string name = arg;
-    std::optional<std::string> inline_value;
-    if (size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-      name = arg.substr(0, eq);
-      inline_value = arg.substr(eq + 1);
-    }
-    const OptionDef* option = FindOption(name, options);
-    if (option == nullptr && (name == kHelp.name || name == kHelp.alias)) option = &kHelp;
-    if (option == nullptr) {
-      *error = "unknown option " + name;
-      return false;
-    }
-    std::string value;
-    if (option->takes_value) {
-      // The next argument is the value unless it is an option itself: a
-      // forgotten value must not swallow the option after it. A value that
-      // looks like an option is given as --name=value.
-      auto is_option = [&](const std::string& next) {
-        if (next.rfind("--", 0) == 0) return true;
-        std::string next_name = next.substr(0, next.find('='));
-        return FindOption(next_name, options) != nullptr || next_name == kHelp.alias;
-      };
-      if (inline_value) {
-        value = *inline_value;
-      } else if (i + 1 < args.size() && !is_option(args[i + 1])) {
-        value = args[++i];
-      } else {
-        *error = "option " + std::string(option->name) + " needs a value";
-        return false;
-      }
-    } else if (inline_value) {
-      *error = "option " + std::string(option->name) + " takes no value";
-      return false;
-    }
-    values_[std::string(option->name)] = value;
-  }
-  return true;
-}
-
-std::optional<std::string> Args::Value(std::string_view name) const {
-  auto it = values_.find(std::string(name));
-  if (it == values_.end()) return std::nullopt;
-  return it->second;
-}
-
 bool ParseEncoding(std::string_view text, Encoding* encoding) {
   std::string name = Lower(text);
-  if (name == "utf-8" || name == "utf8") {
-    *encoding = Encoding::kUtf8;
-    return true;
-  }
-  if (name == "cp1251" || name == "windows-1251" || name == "cp-1251") {
-    *encoding = Encoding::kCp1251;
-    return true;
+  if (name.empty()) return false;  // the unused places of other_names are empty
+  for (const EncodingNames& names : kEncodings) {
+    const auto& others = names.other_names;
+    if (name == names.name || std::find(others.begin(), others.end(), name) != others.end()) {
+      *encoding = names.encoding;
+      return true;
+    }
   }
   return false;
 }
@@ -332,22 +266,6 @@ void PrintError(std::string_view command, std::string_view message) {
 int UsageError(std::string_view command, std::string_view reason) {
   PrintError(command, std::string(reason) + " (see zvon " + std::string(command) + " --help)");
   return kExitUsage;
-}
-
-int StartDirectoryCommand(std::string_view command, const char* help,
-                          const std::vector<std::string>& arguments,
-                          std::initializer_list<OptionDef> options, Args* args) {
-  std::string error;
-  if (!args->Parse(arguments, options, &error)) return UsageError(command, error);
-  if (args->help()) {
-    std::fputs(help, stdout);
-    return kExitOk;
-  }
-  if (args->positionals().size() != 1) {
-    return UsageError(command, args->positionals().empty() ? "the directory file is missing"
-                                                           : "only one directory file is allowed");
-  }
-  return -1;
 }
 
 }  // namespace abonix::cli

@@ -1,13 +1,12 @@
-// Helpers shared by the zvon subcommands: option parsing, the output
-// encodings, whole-file reading and the program's exit codes. Nothing here
-// belongs in the core.
+// Helpers shared by the zvon subcommands: the output encodings, whole-file
+// reading, error lines and the program's exit codes. Nothing here belongs in
+// the core.
 #ifndef ABONIX_CLI_CLI_COMMON_H_
 #define ABONIX_CLI_CLI_COMMON_H_
 
+#include <array>
 #include <cstdint>
-#include <initializer_list>
-#include <map>
-#include <optional>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,39 +23,28 @@ inline constexpr int kExitSearchRefused = 2;
 inline constexpr int kExitUnanswered = 3;
 inline constexpr int kExitUsage = 64;  // sysexits.h EX_USAGE
 
-// One option a subcommand accepts: its long name ("--records"), an optional
-// short alias ("-o") and whether a value follows it.
-struct OptionDef {
-  std::string_view name;
-  std::string_view alias;
-  bool takes_value = false;
-};
-
-// The parsed command line of one subcommand. Options and positional arguments
-// may be mixed; "--" ends the options; "--name=value" and "--name value" are
-// both accepted; a repeated option keeps its last value.
-class Args {
- public:
-  // Parses args (without the program and subcommand names). "--help" and
-  // "-h" are always accepted. On failure returns false with a one-line reason.
-  bool Parse(const std::vector<std::string>& args, std::initializer_list<OptionDef> options,
-             std::string* error);
-
-  bool Has(std::string_view name) const { return values_.count(std::string(name)) != 0; }
-  // The option's value, or nullopt when it was not given (or takes none).
-  std::optional<std::string> Value(std::string_view name) const;
-  bool help() const { return Has("--help"); }
-  const std::vector<std::string>& positionals() const { return positionals_; }
-
- private:
-  std::map<std::string, std::string> values_;  // long name -> value ("" for flags)
-  std::vector<std::string> positionals_;
-};
-
 // The text encoding of the tool's own input or output.
 enum class Encoding { kUtf8, kCp1251 };
 
-// Parses "utf-8" / "utf8" / "cp1251" / "windows-1251" (any case).
+// Every encoding by its names: the first is the one shown, the others are
+// accepted too (in any letter case).
+struct EncodingNames {
+  Encoding encoding;
+  std::string_view name;
+  std::array<std::string_view, 2> other_names;
+};
+inline constexpr EncodingNames kEncodings[] = {
+    {Encoding::kUtf8, "utf-8", {"utf8"}},
+    {Encoding::kCp1251, "cp1251", {"windows-1251", "cp-1251"}},
+};
+// The names shown: "utf-8", "cp1251".
+inline constexpr auto kEncodingChoices = [] {
+  std::array<std::string_view, std::size(kEncodings)> names{};
+  for (size_t i = 0; i < names.size(); ++i) names[i] = kEncodings[i].name;
+  return names;
+}();
+
+// Parses any name of an encoding (any case).
 bool ParseEncoding(std::string_view text, Encoding* encoding);
 
 // Windows-1251 text in the requested output encoding.
@@ -100,13 +88,6 @@ void PrintError(std::string_view command, std::string_view message);
 
 // The usage error: the reason and a hint to --help, exit code kExitUsage.
 int UsageError(std::string_view command, std::string_view reason);
-
-// The start of a command that works on one directory file: parses arguments,
-// prints help when asked, and checks there is exactly one file. Returns the
-// exit code when the command should stop there, -1 when it goes on.
-int StartDirectoryCommand(std::string_view command, const char* help,
-                          const std::vector<std::string>& arguments,
-                          std::initializer_list<OptionDef> options, Args* args);
 
 }  // namespace abonix::cli
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cli/cli_common.h"
+#include "cli/command.h"
 #include "cli/commands.h"
 #include "cli/directory_csv.h"
 #include "directory/cp1251.h"
@@ -12,29 +13,32 @@ namespace abonix::cli {
 
 namespace {
 
-constexpr char kHelp[] =
-    "Usage: zvon dump FILE [--encoding utf-8|cp1251]\n"
-    "\n"
-    "Prints the directory as CSV on standard output: the header\n"
-    "number,surname,first_name,patronymic, then one line per record in record\n"
-    "order, names as stored (empty for none), RFC 4180 quoting, LF line ends.\n"
-    "'zvon build' reads it back.\n"
-    "\n"
-    "Options:\n"
-    "  --encoding E   utf-8 (default) or cp1251 (the directory's own bytes)\n"
-    "  -h, --help     show this help\n";
+constexpr Option kOptions[] = {
+    EncodingOption("{choices} (the directory's own bytes)"),
+};
 
 }  // namespace
+
+const Command kDumpCommand = {
+    .name = "dump",
+    .summary = "print a directory as CSV",
+    .operands = "FILE",
+    .about =
+        "Prints the directory as CSV on standard output: the header\n"
+        "number,surname,first_name,patronymic, then one line per record in record\n"
+        "order, names as stored (empty for none), RFC 4180 quoting, LF line ends.\n"
+        "'zvon build' reads it back.\n",
+    .options = kOptions,
+    .run = RunDump,
+};
 
 int RunDump(const std::vector<std::string>& arguments) {
   constexpr const char* kName = "dump";
   Args args;
-  int stop = StartDirectoryCommand(kName, kHelp, arguments, {{"--encoding", "", true}}, &args);
+  int stop = StartDirectoryCommand(kDumpCommand, arguments, &args);
   if (stop >= 0) return stop;
-  Encoding encoding = Encoding::kUtf8;
-  if (auto text = args.Value("--encoding"); text && !ParseEncoding(*text, &encoding)) {
-    return UsageError(kName, "--encoding must be utf-8 or cp1251, not '" + *text + "'");
-  }
+  Encoding encoding;
+  if (int code = EncodingOptionValue(kName, args, &encoding); code >= 0) return code;
   CPhoneBase base;
   Status status = base.Load(args.positionals()[0]);
   if (!status.ok()) return PrintLoadError(args.positionals()[0], status);

@@ -2,12 +2,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "cli/cli_common.h"
+#include "cli/command.h"
 #include "cli/commands.h"
 #include "directory/cp1251.h"
 #include "directory/phone_base.h"
@@ -19,62 +22,47 @@ namespace abonix::cli {
 
 namespace {
 
-constexpr char kHelp[] =
-    "Usage: zvon find FILE [--phone TEXT] [--surname TEXT] [--first TEXT]\n"
-    "                 [--patronymic TEXT] [--mode exact|part|begin|end]\n"
-    "                 [--yes|--no] [--encoding utf-8|cp1251]\n"
-    "       zvon find FILE --batch QUERIES|- [--mode M] [--yes|--no] [--encoding E]\n"
-    "\n"
-    "Runs the viewer's search over the directory FILE. Any name option puts the\n"
-    "form in owner mode with the names as typed (no list selections); otherwise\n"
-    "the phone text is searched: seven digits, '?' for any digit.\n"
-    "\n"
-    "Prints the results text on standard output (one line '%d, %s %s %s' with\n"
-    "CR LF per result, names in lower case, in the order found) and then, on\n"
-    "standard error, the window title the viewer would show, such as\n"
-    "'Zvon (N записей): найдено K (T мс)'.\n"
-    "\n"
-    "Options:\n"
-    "  --phone TEXT       the phone box\n"
-    "  --surname TEXT     the surname box (UTF-8, as typed)\n"
-    "  --first TEXT       the first-name box\n"
-    "  --patronymic TEXT  the patronymic box\n"
-    "  --mode M           the search mode: exact (default), part, begin or end of\n"
-    "                     the surname\n"
-    "  --yes, --no        the answer to the long-search question (a surname of\n"
-    "                     two characters or fewer with part, begin or end);\n"
-    "                     without either it is asked on a terminal\n"
-    "  --encoding E       output encoding: utf-8 (default) or cp1251 (the exact\n"
-    "                     bytes the viewer copies)\n"
-    "  --batch QUERIES    many searches in one run, one per line of the file\n"
-    "                     QUERIES ('-' for standard input), UTF-8:\n"
-    "                       2868207              a phone number or a pattern\n"
-    "                       иванов|иван|иванович  surname|first name|patronymic,\n"
-    "                                            any of them empty, searched in\n"
-    "                                            --mode; missing fields are empty\n"
-    "                     Empty lines and lines starting with '#' are skipped.\n"
-    "                     Every result line starts with the number of its\n"
-    "                     query's line and a tab. A refused line gets\n"
-    "                     'zvon find: line N: message' on standard error and the\n"
-    "                     other lines are still answered. Without --yes or --no\n"
-    "                     the long-search question refuses its line.\n"
-    "  -h, --help         show this help\n"
-    "\n"
-    "Exit codes: 0 searched (or declined, or the About request), 1 the directory\n"
-    "does not load, 2 the search was refused (its message on standard error),\n"
-    "3 the long-search question could not be asked, 64 a usage error. With\n"
-    "--batch: 2 when any line was refused, else 3 when any question went\n"
-    "unanswered.\n";
-
-// "exact, part, begin or end".
-std::string ModeNames() {
-  std::string names;
-  for (size_t i = 0; i < kSurnameModes.size(); ++i) {
-    if (i > 0) names += i + 1 == kSurnameModes.size() ? " or " : ", ";
-    names += kSurnameModes[i].cli_name;
-  }
+// The names --mode takes, in the order of the search-mode box.
+constexpr auto kModeNames = [] {
+  std::array<std::string_view, kSurnameModes.size()> names{};
+  for (size_t i = 0; i < names.size(); ++i) names[i] = kSurnameModes[i].cli_name;
   return names;
-}
+}();
+
+constexpr Option kModeOption = {
+    .name = "--mode",
+    .value_name = "M",
+    .description = "the search mode: {choices} of the surname",
+    .choices = kModeNames,
+    .default_choice = kModeNames[0],
+};
+
+constexpr Option kOptions[] = {
+    {"--phone", "", "TEXT", "the phone box"},
+    {"--surname", "", "TEXT", "the surname box (UTF-8, as typed)"},
+    {"--first", "", "TEXT", "the first-name box"},
+    {"--patronymic", "", "TEXT", "the patronymic box"},
+    kModeOption,
+    {"--yes", "", "",
+     "the answer to the long-search question (a surname of two characters or fewer with part, "
+     "begin or end); without either it is asked on a terminal"},
+    {"--no", "", ""},  // shown with --yes
+    EncodingOption("output encoding: {choices} (the exact bytes the viewer copies)"),
+    {.name = "--batch",
+     .value_name = "QUERIES",
+     .description =
+         "many searches in one run, one per line of the file QUERIES ('-' for standard input), "
+         "UTF-8:\n"
+         "  2868207              a phone number or a pattern\n"
+         "  иванов|иван|иванович  surname|first name|patronymic,\n"
+         "                       any of them empty, searched in\n"
+         "                       --mode; missing fields are empty\n"
+         "Empty lines and lines starting with '#' are skipped. Every result line starts with the "
+         "number of its query's line and a tab. A refused line gets 'zvon find: line N: message' "
+         "on standard error and the other lines are still answered. Without --yes or --no the "
+         "long-search question refuses its line.",
+     .other_usage_only = true},
+};
 
 void PrintUtf8Line(std::string_view cp1251) {
   std::string line = Cp1251ToUtf8(cp1251) + "\n";
@@ -216,30 +204,42 @@ int RunBatch(const CPhoneBase& base, const std::vector<BatchQuery>& queries, con
 
 }  // namespace
 
+const Command kFindCommand = {
+    .name = "find",
+    .summary = "search a directory as the viewer does",
+    .operands = "FILE",
+    .other_usage = "FILE --batch QUERIES|- [--mode M] [--yes|--no] [--encoding E]",
+    .about =
+        "Runs the viewer's search over the directory FILE. Any name option puts the\n"
+        "form in owner mode with the names as typed (no list selections); otherwise\n"
+        "the phone text is searched: seven digits, '?' for any digit.\n"
+        "\n"
+        "Prints the results text on standard output (one line '%d, %s %s %s' with\n"
+        "CR LF per result, names in lower case, in the order found) and then, on\n"
+        "standard error, the window title the viewer would show, such as\n"
+        "'Zvon (N записей): найдено K (T мс)'.\n",
+    .options = kOptions,
+    .epilogue =
+        "Exit codes: 0 searched (or declined, or the About request), 1 the directory\n"
+        "does not load, 2 the search was refused (its message on standard error),\n"
+        "3 the long-search question could not be asked, 64 a usage error. With\n"
+        "--batch: 2 when any line was refused, else 3 when any question went\n"
+        "unanswered.\n",
+    .run = RunFind,
+};
+
 int RunFind(const std::vector<std::string>& arguments) {
   constexpr const char* kName = "find";
   Args args;
-  int stop = StartDirectoryCommand(kName, kHelp, arguments,
-                                   {{"--phone", "", true},
-                                    {"--surname", "", true},
-                                    {"--first", "", true},
-                                    {"--patronymic", "", true},
-                                    {"--mode", "", true},
-                                    {"--yes", "", false},
-                                    {"--no", "", false},
-                                    {"--encoding", "", true},
-                                    {"--batch", "", true}},
-                                   &args);
+  int stop = StartDirectoryCommand(kFindCommand, arguments, &args);
   if (stop >= 0) return stop;
   if (args.Has("--yes") && args.Has("--no")) return UsageError(kName, "--yes and --no together");
-  Encoding encoding = Encoding::kUtf8;
-  if (auto text = args.Value("--encoding"); text && !ParseEncoding(*text, &encoding)) {
-    return UsageError(kName, "--encoding must be utf-8 or cp1251, not '" + *text + "'");
-  }
+  Encoding encoding;
+  if (int code = EncodingOptionValue(kName, args, &encoding); code >= 0) return code;
   SearchForm form;
   if (auto text = args.Value("--mode")) {
     std::optional<SurnameMode> mode = SurnameModeNamed(*text);
-    if (!mode) return UsageError(kName, "--mode must be " + ModeNames() + ", not '" + *text + "'");
+    if (!mode) return BadChoice(kName, kModeOption, *text);
     form.surname_mode = *mode;
   }
   std::string batch_text;

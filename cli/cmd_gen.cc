@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cli/cli_common.h"
+#include "cli/command.h"
 #include "cli/commands.h"
 #include "cli/generator.h"
 #include "directory/zvon_writer.h"
@@ -11,37 +12,34 @@ namespace abonix::cli {
 
 namespace {
 
-constexpr char kHelp[] =
-    "Usage: zvon gen [--records N] [--seed S] -o FILE\n"
-    "\n"
-    "Writes a synthetic version-4 directory: realistic Russian names in\n"
-    "Windows-1251 lower case (male and female surnames, first names, patronymics\n"
-    "matching the gender, Zipf-like frequencies), seven-digit numbers\n"
-    "1000000-9999999 with a few reused, and a few records without a surname,\n"
-    "first name or patronymic. The same options always give the same file.\n"
-    "\n"
-    "Options:\n"
-    "  --records N      number of records, 0-200000000 (default 1000000)\n"
-    "  --seed S         random seed, a whole number (default 1)\n"
-    "  -o, --output F   the file to write (replaced atomically; a symbolic link\n"
-    "                   is written through), '-' for standard output\n"
-    "  -h, --help       show this help\n";
+constexpr Option kOptions[] = {
+    {"--records", "", "N", "number of records, 0-200000000 (default 1000000)"},
+    {"--seed", "", "S", "random seed, a whole number (default 1)"},
+    {"--output", "-o", "FILE",
+     "the file to write (replaced atomically; a symbolic link is written through), '-' for "
+     "standard output",
+     true},
+};
 
 }  // namespace
+
+const Command kGenCommand = {
+    .name = "gen",
+    .summary = "write a synthetic directory with realistic Russian names",
+    .about =
+        "Writes a synthetic version-4 directory: realistic Russian names in\n"
+        "Windows-1251 lower case (male and female surnames, first names, patronymics\n"
+        "matching the gender, Zipf-like frequencies), seven-digit numbers\n"
+        "1000000-9999999 with a few reused, and a few records without a surname,\n"
+        "first name or patronymic. The same options always give the same file.\n",
+    .options = kOptions,
+    .run = RunGen,
+};
 
 int RunGen(const std::vector<std::string>& arguments) {
   constexpr const char* kName = "gen";
   Args args;
-  std::string error;
-  if (!args.Parse(arguments,
-                  {{"--records", "", true}, {"--seed", "", true}, {"--output", "-o", true}},
-                  &error)) {
-    return UsageError(kName, error);
-  }
-  if (args.help()) {
-    std::fputs(kHelp, stdout);
-    return kExitOk;
-  }
+  if (int stop = StartCommand(kGenCommand, arguments, &args); stop >= 0) return stop;
   if (!args.positionals().empty()) {
     return UsageError(kName, "unexpected argument '" + args.positionals()[0] + "'");
   }

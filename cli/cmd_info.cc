@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/cli_common.h"
+#include "cli/command.h"
 #include "cli/commands.h"
 #include "directory/cp1251.h"
 #include "directory/phone_base.h"
@@ -16,20 +17,21 @@
 
 namespace abonix::cli {
 
-namespace {
+const Command kInfoCommand = {
+    .name = "info",
+    .summary = "show counts and check a directory for inconsistencies",
+    .operands = "FILE",
+    .about =
+        "Loads the directory as the viewer does and prints its size, record and name\n"
+        "counts, and a consistency report: name indices beyond their arrays,\n"
+        "duplicate names in one array, different names with equal hashes (the\n"
+        "viewer cannot tell them apart), empty names, names with capitals, names\n"
+        "holding a zero byte, and bytes after the last array. Warnings do not fail;\n"
+        "a file that does not load prints its reason and exits 1.\n",
+    .run = RunInfo,
+};
 
-constexpr char kHelp[] =
-    "Usage: zvon info FILE\n"
-    "\n"
-    "Loads the directory as the viewer does and prints its size, record and name\n"
-    "counts, and a consistency report: name indices beyond their arrays,\n"
-    "duplicate names in one array, different names with equal hashes (the\n"
-    "viewer cannot tell them apart), empty names, names with capitals, names\n"
-    "holding a zero byte, and bytes after the last array. Warnings do not fail;\n"
-    "a file that does not load prints its reason and exits 1.\n"
-    "\n"
-    "Options:\n"
-    "  -h, --help   show this help\n";
+namespace {
 
 std::string Shown(std::string_view cp1251) {
   std::string text = "\"";
@@ -143,9 +145,8 @@ RawFacts ReadRawFacts(const std::string& path, int64_t file_size) {
 }  // namespace
 
 int RunInfo(const std::vector<std::string>& arguments) {
-  constexpr const char* kName = "info";
   Args args;
-  int stop = StartDirectoryCommand(kName, kHelp, arguments, {}, &args);
+  int stop = StartDirectoryCommand(kInfoCommand, arguments, &args);
   if (stop >= 0) return stop;
   const std::string& path = args.positionals()[0];
   CPhoneBase base;

@@ -7,8 +7,11 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "cli/command.h"
 
 namespace abonix::cli {
 namespace {
@@ -17,7 +20,7 @@ TEST(ArgsTest, OptionsAndPositionals) {
   Args args;
   std::string error;
   ASSERT_TRUE(args.Parse({"file", "--records", "10", "-o", "out", "--seed=5", "more"},
-                         {{"--records", "", true}, {"--seed", "", true}, {"--output", "-o", true}},
+                         {{"--records", "", "N"}, {"--seed", "", "S"}, {"--output", "-o", "FILE"}},
                          &error))
       << error;
   EXPECT_EQ(args.Value("--records"), "10");
@@ -30,7 +33,7 @@ TEST(ArgsTest, OptionsAndPositionals) {
 TEST(ArgsTest, FlagsHelpAndDoubleDash) {
   Args args;
   std::string error;
-  ASSERT_TRUE(args.Parse({"--yes", "-h", "--", "--no", "-"}, {{"--yes", "", false}}, &error));
+  ASSERT_TRUE(args.Parse({"--yes", "-h", "--", "--no", "-"}, {{"--yes", "", ""}}, &error));
   EXPECT_TRUE(args.Has("--yes"));
   EXPECT_TRUE(args.help());
   EXPECT_EQ(args.positionals(), (std::vector<std::string>{"--no", "-"}));
@@ -39,27 +42,27 @@ TEST(ArgsTest, FlagsHelpAndDoubleDash) {
 TEST(ArgsTest, ValueMayStartWithADash) {
   Args args;
   std::string error;
-  ASSERT_TRUE(args.Parse({"--surname", "-ов"}, {{"--surname", "", true}}, &error));
+  ASSERT_TRUE(args.Parse({"--surname", "-ов"}, {{"--surname", "", "TEXT"}}, &error));
   EXPECT_EQ(args.Value("--surname"), "-ов");
 }
 
 TEST(ArgsTest, Errors) {
   std::string error;
-  EXPECT_FALSE(Args().Parse({"--bogus"}, {{"--yes", "", false}}, &error));
+  EXPECT_FALSE(Args().Parse({"--bogus"}, {{"--yes", "", ""}}, &error));
   EXPECT_EQ(error, "unknown option --bogus");
-  EXPECT_FALSE(Args().Parse({"--seed"}, {{"--seed", "", true}}, &error));
+  EXPECT_FALSE(Args().Parse({"--seed"}, {{"--seed", "", "S"}}, &error));
   EXPECT_EQ(error, "option --seed needs a value");
-  EXPECT_FALSE(Args().Parse({"--yes=1"}, {{"--yes", "", false}}, &error));
+  EXPECT_FALSE(Args().Parse({"--yes=1"}, {{"--yes", "", ""}}, &error));
   EXPECT_EQ(error, "option --yes takes no value");
 }
 
 // An option whose value was forgotten does not take the next option as its
 // value; the error names the option that lacks it.
 TEST(ArgsTest, AMissingValueDoesNotSwallowTheNextOption) {
-  const std::initializer_list<OptionDef> options = {{"--phone", "", true},
-                                                    {"--surname", "", true},
-                                                    {"--output", "-o", true},
-                                                    {"--yes", "", false}};
+  const std::initializer_list<Option> options = {{"--phone", "", "TEXT"},
+                                                 {"--surname", "", "TEXT"},
+                                                 {"--output", "-o", "FILE"},
+                                                 {"--yes", "", ""}};
   struct Case {
     std::vector<std::string> args;
     std::string error;
@@ -149,13 +152,45 @@ TEST_F(ReadTextInputTest, InputsThatAreNoTextAreRefused) {
 }
 
 TEST(EncodingTest, Names) {
+  struct Case {
+    const char* name;
+    std::optional<Encoding> encoding;  // nullopt: refused
+  } cases[] = {
+      {"utf-8", Encoding::kUtf8},     {"UTF-8", Encoding::kUtf8},
+      {"Utf8", Encoding::kUtf8},      {"cp1251", Encoding::kCp1251},
+      {"CP-1251", Encoding::kCp1251}, {"windows-1251", Encoding::kCp1251},
+      {"koi8-r", std::nullopt},       {"", std::nullopt},
+      {"utf", std::nullopt},          {"utf-8 ", std::nullopt},
+      {"windows-1252", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    for (Encoding before : {Encoding::kUtf8, Encoding::kCp1251}) {
+      Encoding encoding = before;
+      EXPECT_EQ(ParseEncoding(c.name, &encoding), c.encoding.has_value()) << c.name;
+      EXPECT_EQ(encoding, c.encoding.value_or(before)) << c.name;
+    }
+  }
+}
+
+// --encoding: UTF-8 when not given; a name outside the table is a usage
+// error that lists the names shown.
+TEST(EncodingTest, Option) {
   Encoding encoding = Encoding::kCp1251;
-  EXPECT_TRUE(ParseEncoding("UTF-8", &encoding));
+  Args none;
+  EXPECT_EQ(EncodingOptionValue("dump", none, &encoding), -1);
   EXPECT_EQ(encoding, Encoding::kUtf8);
-  EXPECT_TRUE(ParseEncoding("cp1251", &encoding));
+  const Option options[] = {EncodingOption("{choices}")};
+  Args cp1251;
+  std::string error;
+  ASSERT_TRUE(cp1251.Parse({"--encoding=Windows-1251"}, options, &error)) << error;
+  EXPECT_EQ(EncodingOptionValue("dump", cp1251, &encoding), -1);
   EXPECT_EQ(encoding, Encoding::kCp1251);
-  EXPECT_TRUE(ParseEncoding("windows-1251", &encoding));
-  EXPECT_FALSE(ParseEncoding("koi8-r", &encoding));
+  Args bad;
+  ASSERT_TRUE(bad.Parse({"--encoding", "koi8-r"}, options, &error)) << error;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(EncodingOptionValue("dump", bad, &encoding), kExitUsage);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "zvon dump: --encoding must be utf-8 or cp1251, not 'koi8-r' (see zvon dump --help)\n");
 }
 
 TEST(EncodingTest, StrictUtf8) {

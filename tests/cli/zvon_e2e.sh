@@ -76,7 +76,14 @@ help)
   for c in gen info dump build find; do
     run 0 "$c" --help
     contains out "Usage: zvon $c"
+    cp out own_help
+    run 0 help "$c"
+    same out own_help
   done
+  run 0 help
+  contains out "^Usage: zvon COMMAND"
+  run 64 help frobnicate
+  contains err "unknown command 'frobnicate'"
   run 64
   run 64 frobnicate
   contains err "unknown command"
