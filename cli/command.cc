@@ -1,6 +1,7 @@
 #include "cli/command.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <utility>
 
 #include "cli/cli_common.h"
 
@@ -83,9 +84,10 @@ const Option* Joined(std::span<const Option> options, size_t i) {
 }
 
 std::string Description(const Option& option) {
+  constexpr std::string_view kChoices = "{choices}";
   std::string text(option.description);
-  if (size_t at = text.find("{choices}"); at != std::string::npos) {
-    text.replace(at, 9, ChoicesText(option, true));
+  if (size_t at = text.find(kChoices); at != std::string::npos) {
+    text.replace(at, kChoices.size(), ChoicesText(option, true));
   }
   return text;
 }
@@ -188,7 +190,9 @@ std::string HelpText(const Command& command) {
   if (leading == command.options.size() && !command.operands.empty()) {
     words.emplace_back(command.operands);
   }
-  std::string text = "Usage: zvon " + std::string(command.name);
+  constexpr std::string_view kUsage = "Usage: ";
+  const std::string call = "zvon " + std::string(command.name);
+  std::string text = std::string(kUsage) + call;
   const size_t indent = text.size() + 1;
   std::string joined_words;
   for (const std::string& word : words) joined_words += (joined_words.empty() ? "" : "\t") + word;
@@ -198,8 +202,7 @@ std::string HelpText(const Command& command) {
   }
   text += "\n";
   if (!command.other_usage.empty()) {
-    text += std::string(indent - 1 - command.name.size() - 5, ' ') + "zvon " +
-            std::string(command.name) + " ";
+    text += std::string(kUsage.size(), ' ') + call + " ";
     AppendWrapped(&text, indent, indent, command.other_usage);
     text += "\n";
   }
