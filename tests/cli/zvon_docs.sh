@@ -55,6 +55,7 @@ mapfile -t commands < <(sed -n '/^Commands:/,/^$/p' <<<"$top_help" | sed -nE 's/
 ((${#commands[@]} > 0)) || fail "zvon --help lists no commands"
 
 # The commands the completion offers as the first word.
+# shellcheck disable=SC2016 # "$cur" is the completion's own text
 first_words=$(sed -nE 's/.*compgen -W "([^"]*)" -- "\$cur".*/\1/p' "$COMPLETION" | head -1)
 same "commands" "${commands[*]} --help --version" "$first_words" "zvon --help" "the completion"
 
@@ -66,6 +67,7 @@ completion_values() {
     found && /;;/ { exit }' "$COMPLETION"
 }
 # Every option named in a pattern of the completion's "case $prev in".
+# shellcheck disable=SC2016 # "$prev" is the completion's own text
 completion_value_options=$(sed -n '/case \$prev in/,/esac/p' "$COMPLETION" |
   grep -E '^ *-[-a-z |]*\)' | tr -d ')|' | words)
 
