@@ -46,35 +46,37 @@ int main(int argc, char* argv[]) {
   clock.start();
   if (!window.OnInitDialog()) return 1;
   Report("load", clock.elapsed());
-  std::printf("records: %d\n", window.Directory().RecordCount());
+  std::printf("loaded: %s\n", qPrintable(window.windowTitle()));  // the record count
   window.show();
   QApplication::processEvents();
 
-  window.PhoneBox()->setText(QStringLiteral("???????"));
+  auto* phone = window.findChild<QLineEdit*>(QStringLiteral("phoneBox"));
+  auto* list = window.findChild<CSortList*>(QStringLiteral("resultsList"));
+  phone->setText(QStringLiteral("???????"));
   clock.restart();
   window.OnOK();
   const qint64 search_and_fill = clock.elapsed();
   Report("search ??????? and fill the list", search_and_fill);
   std::printf("title: %s\n", qPrintable(window.windowTitle()));
   clock.restart();
-  window.List()->repaint();
+  list->repaint();
   Report("first paint of the list", clock.elapsed());
   clock.restart();
-  window.List()->scrollToBottom();
-  window.List()->repaint();
+  list->scrollToBottom();
+  list->repaint();
   Report("scroll to the end and paint", clock.elapsed());
   clock.restart();
-  window.List()->verticalScrollBar()->setValue(window.List()->verticalScrollBar()->maximum() / 2);
-  window.List()->repaint();
+  list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() / 2);
+  list->repaint();
   Report("jump to the middle and paint", clock.elapsed());
 
   clock.restart();
-  window.List()->OnColumnClick(1);
-  window.List()->repaint();
+  list->OnColumnClick(1);
+  list->repaint();
   Report("sort by surname", clock.elapsed());
   clock.restart();
-  window.List()->OnColumnClick(0);
-  window.List()->repaint();
+  list->OnColumnClick(0);
+  list->repaint();
   Report("sort by number", clock.elapsed());
 
   // 64,000 distinct first names into one box.

@@ -1,13 +1,18 @@
 #include "tests/gui/gui_fixture.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QTest>
 
 #include "app/phone_book_dlg.h"
 #include "directory/cp1251.h"
+#include "ui/auto_combo.h"
+#include "ui/sort_list.h"
 
 namespace abonix {
 
@@ -142,9 +147,46 @@ void TypeText(QWidget* widget, const QString& text) {
 const QString kIdleTitle = QStringLiteral("Zvon (10 записей) - справочник мобильных телефонов");
 
 void SearchPhone(CPhoneBookDlg& w, const QString& phone) {
-  w.PhoneBox()->setFocus(Qt::TabFocusReason);
-  w.PhoneBox()->setText(phone);
-  QTest::keyClick(w.PhoneBox(), Qt::Key_Return);
+  QLineEdit* box = PhoneBox(w);
+  box->setFocus(Qt::TabFocusReason);
+  box->setText(phone);
+  QTest::keyClick(box, Qt::Key_Return);
+}
+
+QLineEdit* PhoneBox(const QWidget& window) {
+  return window.findChild<QLineEdit*>(QStringLiteral("phoneBox"));
+}
+
+CAutoCombo* SurnameBox(const QWidget& window) {
+  return window.findChild<CAutoCombo*>(QStringLiteral("surnameBox"));
+}
+
+CAutoCombo* FirstNameBox(const QWidget& window) {
+  return window.findChild<CAutoCombo*>(QStringLiteral("firstNameBox"));
+}
+
+CAutoCombo* PatronymicBox(const QWidget& window) {
+  return window.findChild<CAutoCombo*>(QStringLiteral("patronymicBox"));
+}
+
+QComboBox* SearchModeBox(const QWidget& window) {
+  return window.findChild<QComboBox*>(QStringLiteral("searchModeBox"));
+}
+
+QPushButton* SearchButton(const QWidget& window) {
+  return window.findChild<QPushButton*>(QStringLiteral("searchButton"));
+}
+
+CSortList* ResultsList(const QWidget& window) {
+  return window.findChild<CSortList*>(QStringLiteral("resultsList"));
+}
+
+QGroupBox* PhoneGroup(const QWidget& window) {
+  return window.findChild<QGroupBox*>(QStringLiteral("phoneGroup"));
+}
+
+QGroupBox* OwnerGroup(const QWidget& window) {
+  return window.findChild<QGroupBox*>(QStringLiteral("ownerGroup"));
 }
 
 }  // namespace abonix

@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "app/phone_book_dlg.h"
+#include "app/search_flow.h"
 #include "directory/phone_base.h"
 #include "res/pictures.h"
 #include "tests/gui/gui_fixture.h"
@@ -23,9 +24,9 @@ std::vector<int> ListRecords(const CSortList& list) {
 }
 
 void SearchEverything(CPhoneBookDlg& w) {
-  w.PhoneBox()->setFocus(Qt::TabFocusReason);
-  w.PhoneBox()->setText(QStringLiteral("???????"));
-  QTest::keyClick(w.PhoneBox(), Qt::Key_Return);
+  PhoneBox(w)->setFocus(Qt::TabFocusReason);
+  PhoneBox(w)->setText(QStringLiteral("???????"));
+  QTest::keyClick(PhoneBox(w), Qt::Key_Return);
 }
 
 // A click on the header section that shows a column (logical index).
@@ -78,7 +79,7 @@ void SortListTest::modelPassesTheTester() {
 void SortListTest::cellsShowNumbersAndCapitalisedNames() {
   WindowFixture f;
   SearchEverything(*f.window);
-  const CSortList& list = *f.window->List();
+  const CSortList& list = *ResultsList(*f.window);
   auto row = [&](int r) {
     QStringList cells;
     for (int c = 0; c < 4; ++c) cells << list.Model()->index(r, c).data().toString();
@@ -115,7 +116,7 @@ void SortListTest::headerClicksSortAndMarkOneColumn() {
   QFETCH(bool, down);
   WindowFixture f;
   SearchEverything(*f.window);
-  CSortList* list = f.window->List();
+  CSortList* list = ResultsList(*f.window);
   for (int column : clicks) ClickHeader(list, column);
   QCOMPARE(ListRecords(*list), records);
   QCOMPARE(list->Header()->ArrowSection(), arrowColumn);
@@ -123,12 +124,13 @@ void SortListTest::headerClicksSortAndMarkOneColumn() {
   QCOMPARE(list->ReverseOrder(), down);
   QVERIFY(QApplication::overrideCursor() == nullptr);
   // The results keep the order found whatever the list shows.
-  QCOMPARE(f.window->SearchResults(), (std::vector<int32_t>{9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
+  QCOMPARE(PartOf<SearchFlow>(*f.window).Results(),
+           (std::vector<int32_t>{9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
 }
 
 void SortListTest::newSearchRemovesTheArrowAndRestartsTheOrder() {
   WindowFixture f;
-  CSortList* list = f.window->List();
+  CSortList* list = ResultsList(*f.window);
   SearchEverything(*f.window);
   ClickHeader(list, 1);
   ClickHeader(list, 1);  // now descending, ReverseOrder true
@@ -143,7 +145,7 @@ void SortListTest::newSearchRemovesTheArrowAndRestartsTheOrder() {
 
 void SortListTest::clickOnAnEmptyListDoesNothing() {
   WindowFixture f;
-  CSortList* list = f.window->List();
+  CSortList* list = ResultsList(*f.window);
   ClickHeader(list, 1);
   QCOMPARE(list->Header()->ArrowSection(), -1);
   QVERIFY(list->ReverseOrder());
@@ -151,7 +153,7 @@ void SortListTest::clickOnAnEmptyListDoesNothing() {
 
 void SortListTest::draggedHeadersKeepColumnIndices() {
   WindowFixture f;
-  CSortList* list = f.window->List();
+  CSortList* list = ResultsList(*f.window);
   SearchEverything(*f.window);
   QHeaderView* header = list->horizontalHeader();
   QVERIFY(header->sectionsMovable());
@@ -199,7 +201,7 @@ void SortListTest::arrowImagesAreTheDescribedTriangles() {
 
 void SortListTest::arrowIsDrawnRightOfTheHeaderText() {
   WindowFixture f;
-  CSortList* list = f.window->List();
+  CSortList* list = ResultsList(*f.window);
   SearchEverything(*f.window);
   ClickHeader(list, 2);
   SortHeader* header = list->Header();
@@ -228,7 +230,7 @@ void SortListTest::arrowIsDrawnRightOfTheHeaderText() {
 
 void SortListTest::restingMouseSelectsTheRowUnderIt() {
   WindowFixture f;
-  CSortList* list = f.window->List();
+  CSortList* list = ResultsList(*f.window);
   SearchEverything(*f.window);
   const QRect row3 = list->visualRect(list->Model()->index(3, 1));
   QTest::mouseMove(list->viewport(), row3.center());
@@ -244,7 +246,7 @@ void SortListTest::homeEndAndPageKeysMoveTheSelectedRow() {
   c.patronymics = {Cp("иванович")};
   for (uint32_t i = 0; i < 100; ++i) c.records.push_back({1000000 + i, 0, 0, 0});
   WindowFixture f(EncodeZvon(c));
-  CSortList* list = f.window->List();
+  CSortList* list = ResultsList(*f.window);
   SearchEverything(*f.window);
   QCOMPARE(list->ItemCount(), 100);
   list->setFocus(Qt::TabFocusReason);
