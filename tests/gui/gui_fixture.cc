@@ -2,12 +2,14 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 
 #include "app/phone_book_dlg.h"
 #include "directory/cp1251.h"
@@ -151,6 +153,26 @@ void SearchPhone(CPhoneBookDlg& w, const QString& phone) {
   box->setFocus(Qt::TabFocusReason);
   box->setText(phone);
   QTest::keyClick(box, Qt::Key_Return);
+}
+
+void AnswerNextModal(std::function<void(QWidget*)> answer, int deadline_ms) {
+  auto* poll = new QTimer(qApp);
+  poll->setInterval(10);
+  auto clock = std::make_shared<QElapsedTimer>();
+  clock->start();
+  QObject::connect(poll, &QTimer::timeout, [poll, clock, deadline_ms, answer] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal != nullptr && modal->isVisible()) {
+      poll->stop();
+      poll->deleteLater();
+      answer(modal);
+    } else if (clock->elapsed() > deadline_ms) {
+      qWarning("no modal window came up within %d ms", deadline_ms);
+      poll->stop();
+      poll->deleteLater();
+    }
+  });
+  poll->start();
 }
 
 QLineEdit* PhoneBox(const QWidget& window) {

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -109,6 +110,12 @@ extern const QString kIdleTitle;
 
 // Types phone into the phone box and presses Enter, as a user searches.
 void SearchPhone(CPhoneBookDlg& w, const QString& phone);
+
+// Answers the modal window that comes up next: looks for it every 10 ms and,
+// once it is visible, runs answer on it, which must close it. Looking stops
+// at the deadline, so a window that never comes fails the test on what answer
+// would have recorded instead of leaving it hanging.
+void AnswerNextModal(std::function<void(QWidget*)> answer, int deadline_ms = 5000);
 
 // The main window's controls, found by their object names as a user finds
 // them by their place; nullptr when the window has no such control.

@@ -33,9 +33,7 @@ namespace {
 
 // Closes the modal window that comes up next, reporting what it was.
 void CloseNextModal(QString* class_name) {
-  QTimer::singleShot(0, [class_name] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr) return;
+  AnswerNextModal([class_name](QWidget* modal) {
     *class_name = QString::fromLatin1(modal->metaObject()->className());
     modal->close();
   });
@@ -212,8 +210,8 @@ void MainWindowTest::qtPresenterCaptionsEveryBoxAbonix() {
   SetPresenter(nullptr);
   QString caption, text;
   int seen_icon = -1, seen_buttons = -1;
-  QTimer::singleShot(0, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+  AnswerNextModal([&](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
     if (box == nullptr) return;
     caption = box->windowTitle();
     text = box->text();

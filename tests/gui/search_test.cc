@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
-#include <QTimer>
 
 #include "app/about_dlg.h"
 #include "app/phone_book_dlg.h"
@@ -299,9 +298,7 @@ void SearchTest::hiddenSurnameOpensAboutAndIsCleared() {
   WindowFixture f;
   CPhoneBookDlg& w = *f.window;
   QString opened;
-  QTimer::singleShot(0, [&] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr) return;
+  AnswerNextModal([&](QWidget* modal) {
     opened = QString::fromLatin1(modal->metaObject()->className());
     QTest::keyClick(modal, Qt::Key_A);  // a typed character closes it
   });
