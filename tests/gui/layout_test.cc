@@ -1,8 +1,10 @@
 // The window's geometry: dialog units, the resize arithmetic, the column fit
 // and the minimum size.
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QStyle>
 #include <QTest>
+#include <cmath>
 #include <map>
 
 #include "app/form_resizer.h"
@@ -97,11 +99,19 @@ void LayoutTest::mulDivRoundsHalvesAwayFromZero() {
 void LayoutTest::windowStandsWhereTheTemplatePutsIt() {
   WindowFixture f;
   CPhoneBookDlg& w = *f.window;
-  const BaseUnits base = DialogBaseUnits(w.font());
-  QVERIFY(base.x > 0 && base.y > 0);
+  // Dialog units converted by the platform's rule, written out here apart
+  // from the program's own conversion: the horizontal base unit is the
+  // average width of the 52 Latin letters rounded to the nearest pixel, the
+  // vertical one the font's height; a dialog unit is a quarter of the first
+  // and an eighth of the second, each value rounded to the nearest pixel.
+  const QFontMetrics metrics(w.font());
+  const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+  const double unit_x = std::lround(metrics.horizontalAdvance(letters) / 52.0) / 4.0;
+  const double unit_y = metrics.height() / 8.0;
+  QVERIFY(unit_x > 0 && unit_y > 0);
   auto px = [&](int x, int y, int cx, int cy) {
-    return QRect(MulDiv(x, base.x, 4), MulDiv(y, base.y, 8), MulDiv(cx, base.x, 4),
-                 MulDiv(cy, base.y, 8));
+    return QRect(int(std::lround(x * unit_x)), int(std::lround(y * unit_y)),
+                 int(std::lround(cx * unit_x)), int(std::lround(cy * unit_y)));
   };
   QCOMPARE(w.size(), px(0, 0, 320, 153).size());
   QCOMPARE(PartOf<FormResizer>(w).Control(IDC_LIST)->geometry(), px(9, 72, 302, 72));

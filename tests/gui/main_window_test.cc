@@ -83,8 +83,10 @@ void MainWindowTest::startsWithBaseTitleAndTemplateState() {
   QVERIFY(!w.windowIcon().isNull());
   QCOMPARE(ResultsList(w)->HeaderItemCount(), 4);
   QCOMPARE(ResultsList(w)->ItemCount(), 0);
-  QCOMPARE(PartOf<NameBoxes>(w).SurnameLetter(), '\0');
-  QCOMPARE(PartOf<ResultsActions>(w).CurrentItem(), -1);
+  // No surname list until a letter is typed, and no current row: copying
+  // the row copies nothing.
+  QCOMPARE(SurnameBox(w)->count(), 0);
+  QCOMPARE(PartOf<ResultsActions>(w).CurrentRowText(), std::string());
 }
 
 void MainWindowTest::loadFailuresShowTheirMessageAndWriteNothing_data() {
