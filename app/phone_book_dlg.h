@@ -56,6 +56,8 @@ class CPhoneBookDlg : public QDialog {
   int DoModal();
   // Whether initialisation failed to load the directory.
   bool LoadFailed() const { return load_failed_; }
+  // The loaded directory (the viewer's benchmark waits for its indexes).
+  const CPhoneBase& Directory() const { return base_; }
 
   // The OK command: the search.
   void OnOK();

@@ -1,5 +1,7 @@
 #include "directory/cp1251.h"
 
+#include <cstring>
+
 #include <algorithm>
 #include <array>
 
@@ -75,6 +77,19 @@ std::string Cp1251ToUtf8(std::string_view text) {
   out.reserve(text.size() * 2);
   for (unsigned char c : text) AppendUtf8(&out, Cp1251ToUnicode(c));
   return out;
+}
+
+const Utf8Forms& Cp1251Utf8Forms() {
+  static const Utf8Forms forms = [] {
+    Utf8Forms made{};
+    for (int b = 0; b < 256; ++b) {
+      const std::string utf8 = Cp1251ToUtf8(std::string(1, char(b)));
+      made.size[b] = static_cast<unsigned char>(utf8.size());
+      std::memcpy(made.bytes[b], utf8.data(), utf8.size());
+    }
+    return made;
+  }();
+  return forms;
 }
 
 std::string Utf8ToCp1251(std::string_view text) {

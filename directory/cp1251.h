@@ -17,6 +17,14 @@ char32_t Cp1251ToUnicode(unsigned char byte);
 char UnicodeToCp1251(char32_t code_point);
 
 std::string Cp1251ToUtf8(std::string_view text);
+
+// The UTF-8 form of every Windows-1251 byte b: bytes[b][0 .. size[b]), at most
+// three bytes; all four of bytes[b] may be copied, for speed.
+struct Utf8Forms {
+  char bytes[256][4];
+  unsigned char size[256];
+};
+const Utf8Forms& Cp1251Utf8Forms();
 // Invalid UTF-8 sequences and characters without a Windows-1251 form become '?'.
 std::string Utf8ToCp1251(std::string_view text);
 // When lost is given, it tells whether any character had no Windows-1251 form.
