@@ -45,7 +45,7 @@ std::string ResultsActions::CurrentRowText() const {
 
 std::string ResultsActions::AllResultsText() {
   WaitCursor wait;
-  std::string text = ResultsText(base_, search_.Results());
+  std::string text = ResultsText(base_, list_->Results());
   title_.SetStatus(-1, -1, false);
   return text;
 }
@@ -71,7 +71,7 @@ void ResultsActions::SaveAll() {
   bool written = false;
   {
     WaitCursor wait;
-    const std::string text = ResultsText(base_, search_.Results());
+    const std::string text = ResultsText(base_, list_->Results());
     written = WriteFileAtomically(QFile::encodeName(path).toStdString(), text);
   }
   if (!written) {

@@ -5,6 +5,8 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPalette>
+#include <cstdint>
+#include <vector>
 
 #include "app/name_boxes.h"
 #include "app/title_line.h"
@@ -56,15 +58,9 @@ void SearchFlow::SetOwnerMode(bool on) {
 
 void SearchFlow::Search() {
   emit SearchStarting();
+  // The rows and the results of the last search go, whatever this one ends in.
   CSortList* list = controls_.list;
-  if (list->ItemCount() > 0) {
-    list->ResetList();
-    results_.clear();
-  } else {
-    // The list may still read the results it showed (none): let go of them
-    // before the search refills the array.
-    list->ShowRows({});
-  }
+  list->ResetList();
 
   SearchForm form;
   form.phone = ToCp1251(controls_.phone_box->text(), &form.phone_foreign);
@@ -97,14 +93,15 @@ void SearchFlow::Search() {
       --busy;
     }
   };
-  const SearchOutcome outcome = RunSearch(base_, form, callbacks, &results_);
+  std::vector<int32_t> results;
+  const SearchOutcome outcome = RunSearch(base_, form, callbacks, &results);
   for (; busy > 0; --busy) EndWaitCursor();
 
   switch (outcome.kind) {
     case SearchOutcome::Kind::kResults:
       // Shown back to front: matches found from the last record down appear
       // in ascending record order.
-      list->ShowBackwards(&results_);
+      list->ShowResults(std::move(results));
       break;
     case SearchOutcome::Kind::kMessage:
       ShowRefusal(outcome);

@@ -1,13 +1,12 @@
 // The search as the window runs it: the form's mode (phone or owner) and
 // search mode, the search command over the form's boxes, and its outcome
-// shown as rows in the results list, a message or the About window.
+// shown as rows in the results list (which keeps the results), a message or
+// the About window.
 #ifndef ABONIX_APP_SEARCH_FLOW_H_
 #define ABONIX_APP_SEARCH_FLOW_H_
 
 #include <QObject>
-#include <cstdint>
 #include <functional>
-#include <vector>
 
 class QComboBox;
 class QGroupBox;
@@ -53,8 +52,6 @@ class SearchFlow : public QObject {
 
   // The OK command: runs the search over the form and shows its outcome.
   void Search();
-  // The record indices the last search found, in the order found.
-  const std::vector<int32_t>& Results() const { return results_; }
 
  signals:
   // A search is about to replace the rows.
@@ -70,7 +67,6 @@ class SearchFlow : public QObject {
   TitleLine& title_;
   std::function<void()> about_;
   bool owner_mode_ = false;
-  std::vector<int32_t> results_;
 };
 
 }  // namespace abonix

@@ -125,7 +125,7 @@ void SearchTest::refusedPhoneTextsLeaveTheTitle() {
   QCOMPARE(int(f.presenter.shown[0].icon), int(MessageIcon::kExclamation));
   QCOMPARE(w.windowTitle(), kIdleTitle);
   QCOMPARE(ResultsList(w)->ItemCount(), 0);  // the earlier results are gone all the same
-  QVERIFY(PartOf<SearchFlow>(w).Results().empty());
+  QVERIFY(ResultsList(w)->Results().empty());
 }
 
 void SearchTest::patternListsAscendingWithProgressUnderTheWaitCursor() {
@@ -141,7 +141,7 @@ void SearchTest::patternListsAscendingWithProgressUnderTheWaitCursor() {
   TypeText(PhoneBox(w), QStringLiteral("123456?"));
   QTest::keyClick(PhoneBox(w), Qt::Key_Return);
 
-  QCOMPARE(PartOf<SearchFlow>(w).Results(), (std::vector<int32_t>{7, 3, 0}));
+  QCOMPARE(ResultsList(w)->Results(), (std::vector<int32_t>{7, 3, 0}));
   QCOMPARE(ListRecords(w), (std::vector<int>{0, 3, 7}));
   QCOMPARE(ResultsList(w)->ItemText(0, 0), std::string("1234567"));
   // Ten records make a step of one record: matches 7, 3 and 0 report 50 - 7,
@@ -318,7 +318,7 @@ void SearchTest::newSearchClearsTheOldRows() {
   PhoneBox(w)->setText(QStringLiteral("8888888"));
   QTest::keyClick(PhoneBox(w), Qt::Key_Return);
   QCOMPARE(ResultsList(w)->ItemCount(), 0);
-  QVERIFY(PartOf<SearchFlow>(w).Results().empty());
+  QVERIFY(ResultsList(w)->Results().empty());
   QCOMPARE(PartOf<ResultsActions>(w).CurrentItem(), -1);
 }
 

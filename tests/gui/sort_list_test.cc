@@ -9,7 +9,6 @@
 #include <QTest>
 
 #include "app/phone_book_dlg.h"
-#include "app/search_flow.h"
 #include "directory/phone_base.h"
 #include "res/pictures.h"
 #include "tests/gui/gui_fixture.h"
@@ -58,6 +57,7 @@ class SortListTest : public QObject {
   void restingMouseSelectsTheRowUnderIt();
   void homeEndAndPageKeysMoveTheSelectedRow();
   void rowsChangeWithoutAModelReset();
+  void theListKeepsTheResultsItShows();
 };
 
 void SortListTest::modelPassesTheTester() {
@@ -126,8 +126,7 @@ void SortListTest::headerClicksSortAndMarkOneColumn() {
   QCOMPARE(list->ReverseOrder(), down);
   QVERIFY(QApplication::overrideCursor() == nullptr);
   // The results keep the order found whatever the list shows.
-  QCOMPARE(PartOf<SearchFlow>(*f.window).Results(),
-           (std::vector<int32_t>{9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
+  QCOMPARE(ResultsList(*f.window)->Results(), (std::vector<int32_t>{9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
 }
 
 void SortListTest::newSearchRemovesTheArrowAndRestartsTheOrder() {
@@ -294,7 +293,7 @@ void SortListTest::rowsChangeWithoutAModelReset() {
 
   std::vector<int32_t> results;
   for (int i = base.RecordCount() - 1; i >= 0; --i) results.push_back(i);  // as ??????? finds them
-  list.ShowBackwards(&results);
+  list.ShowResults(results);
   QCOMPARE(list.ItemCount(), base.RecordCount());
   QCOMPARE(inserted.count(), 1);
   QCOMPARE(list.ItemData(0), 0);
@@ -316,6 +315,33 @@ void SortListTest::rowsChangeWithoutAModelReset() {
   QCOMPARE(inserted.count(), 2);
   QCOMPARE(list.ItemData(0), 3);
   QCOMPARE(resets.count(), 0);
+}
+
+// The results handed to the list are the list's: what the caller does with
+// its own vector afterwards changes nothing shown, a sort leaves the order
+// found (which is what is saved) alone, and the next rows drop them.
+void SortListTest::theListKeepsTheResultsItShows() {
+  CPhoneBase base;
+  const std::string bytes = SampleBytes();
+  QVERIFY(base.LoadFromMemory(bytes.data(), bytes.size()).ok());
+  CSortList list;
+  list.SetDirectory(&base);
+  {
+    std::vector<int32_t> found = {7, 3, 0};  // as 123456? finds them
+    list.ShowResults(found);
+    found.assign({9, 9, 9, 9, 9});  // the search refills its own array
+  }
+  QCOMPARE(list.ItemCount(), 3);
+  QCOMPARE((QList<int>{list.ItemData(0), list.ItemData(1), list.ItemData(2)}),
+           (QList<int>{0, 3, 7}));
+  QCOMPARE(list.ItemText(2, 0), std::string("1234569"));
+  list.OnColumnClick(0);  // numbers descending
+  QCOMPARE((QList<int>{list.ItemData(0), list.ItemData(1), list.ItemData(2)}),
+           (QList<int>{7, 3, 0}));
+  QCOMPARE(list.Results(), (std::vector<int32_t>{7, 3, 0}));
+  list.ResetList();
+  QCOMPARE(list.ItemCount(), 0);
+  QVERIFY(list.Results().empty());
 }
 
 QTEST_MAIN(SortListTest)
