@@ -56,7 +56,7 @@ int main(int argc, char* argv[]) {
   clock.start();
   if (!window.OnInitDialog()) return 1;
   Report("load", clock.elapsed());
-  std::printf("loaded: %s\n", qPrintable(window.windowTitle()));  // the record count
+  std::printf("records: %d\n", window.Directory().RecordCount());
   window.show();
   QApplication::processEvents();  // the window is up: the index build starts
 
