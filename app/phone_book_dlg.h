@@ -1,37 +1,35 @@
 // The main window: the search form, the results list and the title that
-// serves as the status line. It owns the loaded directory and the results of
-// the last search for its whole life.
+// serves as the status line. It creates the controls, routes the keys and
+// wires the controls to the parts that do the work: the search, the name
+// boxes, the actions on the results, the layout and the placement. It owns
+// the loaded directory for its whole life.
 #ifndef ABONIX_APP_PHONE_BOOK_DLG_H_
 #define ABONIX_APP_PHONE_BOOK_DLG_H_
 
 #include <QDialog>
 #include <QIcon>
-#include <QMargins>
-#include <QRect>
-#include <QSize>
 #include <QString>
-#include <cstdint>
-#include <map>
-#include <string>
 #include <utility>
 #include <vector>
 
 #include "app/directory_places.h"
 #include "directory/phone_base.h"
 
+class QComboBox;
 class QGroupBox;
 class QLineEdit;
-class QComboBox;
-class QMenu;
 class QPushButton;
 
 namespace abonix {
 
 class CAutoCombo;
 class CSortList;
-
-// The kinds of size change the layout is told about.
-enum SizeType { kSizeRestored = 0, kSizeMinimized = 1, kSizeMaximized = 2 };
+class FormResizer;
+class NameBoxes;
+class ResultsActions;
+class SearchFlow;
+class TitleLine;
+class WindowPlacement;
 
 class CPhoneBookDlg : public QDialog {
   Q_OBJECT
@@ -56,74 +54,15 @@ class CPhoneBookDlg : public QDialog {
   bool OnInitDialog();
   // Initialises (unless done) and runs the window modally.
   int DoModal();
+  // Whether initialisation failed to load the directory.
   bool LoadFailed() const { return load_failed_; }
-  bool LoadDirectory();
-
-  // The title: the idle text, the count found, the progress or the time.
-  void SetStatus(int found, int value, bool percent);
-  // The title with a menu item's prompt (Windows-1251).
-  void ShowPrompt(const std::string& text);
-  // A highlighted menu item (0 when the menu closes): its prompt, or the idle title.
-  void OnMenuSelect(int item_id);
-
-  // Phone mode (false) or owner mode (true).
-  void SetOwnerMode(bool on);
-  bool OwnerMode() const { return owner_mode_; }
+  // The loaded directory (the viewer's benchmark waits for its indexes).
+  const CPhoneBase& Directory() const { return base_; }
 
   // The OK command: the search.
   void OnOK();
   // The About window, modally over this one.
   void OnAbout();
-
-  // Lays the controls out after the client area became cx × cy.
-  void OnSize(int type, int cx, int cy);
-  void FitColumns();
-  void RestorePlacement();
-  // What closing the window stores.
-  void SavePlacement();
-
-  void ShowResults();
-  void FillNameBox(CAutoCombo& box, const std::vector<std::string>& names, char letter);
-  void OnEditChangeSurname();
-
-  // Copy and export.
-  std::string GetRowText() const;
-  std::string BuildResultsText();
-  bool CopyToClipboard(const std::string& text);
-  void OnCopyItem();
-  void OnCopyAll();
-  void OnSaveAll();
-  // The row commands.
-  void OnDblclkList(int row);
-  void OnRclickList(int row);
-  void OnFindOtherPhones();
-  void OnCommand(int command);
-
-  // Read access for the program's parts and its tests.
-  const std::vector<int32_t>& SearchResults() const { return search_results_; }
-  const std::string& BaseTitle() const { return base_title_; }
-  int CurrentItem() const { return current_item_; }
-  int SearchMode() const { return search_mode_; }
-  char SurnameLetter() const { return surname_letter_; }
-  const CPhoneBase& Directory() const { return base_; }
-  // The template's size, the smallest the window can be made (client area).
-  QSize MinimumTrackSize() const { return min_track_size_; }
-  QRect LastClientRect() const { return last_client_; }
-  // The control with a template identifier, or nullptr.
-  QWidget* Control(int id) const;
-  QLineEdit* PhoneBox() const { return phone_box_; }
-  CAutoCombo* SurnameBox() const { return surname_box_; }
-  CAutoCombo* FirstNameBox() const { return first_name_box_; }
-  CAutoCombo* PatronymicBox() const { return patronymic_box_; }
-  QComboBox* SearchModeBox() const { return mode_box_; }
-  QPushButton* SearchButton() const { return search_button_; }
-  CSortList* List() const { return list_; }
-  QGroupBox* PhoneGroup() const { return phone_group_; }
-  QGroupBox* OwnerGroup() const { return owner_group_; }
-
- signals:
-  // A pop-up menu of this window is about to open (tests answer it).
-  void MenuAboutToOpen(QMenu* menu);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -139,24 +78,18 @@ class CPhoneBookDlg : public QDialog {
 #endif
 
  private:
+  // The template's controls, laid out in dialog units.
   void CreateControls();
-  // Sets the restored outer rectangle again once the frame is known; false
-  // until the window stands there.
-  bool ApplyPendingOuterSize();
-  void PollPendingOuterSize();
-  // The frame around the client area; null while the platform does not know it.
-  QMargins FrameMargins() const;
-  // Remembers the frame of the window in its normal state.
-  void NoteNormalFrame();
-  // Moves the form's values into the controls (false) or out of them (true).
-  void UpdateData(bool save);
+  // The parts that work on the controls, and their connections.
+  void CreateParts();
+  // Loads the directory from the first place that has it; false after its
+  // message has been shown.
+  bool LoadDirectory();
   // Escape and Enter, before the control with the focus sees them; target
   // is the object the key was sent to. True when the key was used up.
   bool PreTranslateKey(QKeyEvent* event, QObject* target);
+  // A control took the focus: the phone box means phone mode, a name box owner mode.
   void OnFocusIn(QObject* watched);
-  CAutoCombo* NameBoxOf(QObject* object) const;
-  // Runs a pop-up menu at a screen position and returns the command chosen, 0 for none.
-  int RunMenu(QMenu* menu, const QPoint& position);
 
   // Controls, in template order.
   QGroupBox* phone_group_ = nullptr;
@@ -168,21 +101,17 @@ class CPhoneBookDlg : public QDialog {
   QComboBox* mode_box_ = nullptr;
   QPushButton* search_button_ = nullptr;
   CSortList* list_ = nullptr;
-  std::map<int, QWidget*> controls_;
 
-  int search_mode_ = -1;
+  // The parts, children of the window.
+  TitleLine* title_ = nullptr;
+  FormResizer* resizer_ = nullptr;
+  WindowPlacement* placement_ = nullptr;
+  NameBoxes* names_ = nullptr;
+  SearchFlow* search_ = nullptr;
+  ResultsActions* actions_ = nullptr;
+
   QIcon icon_;
   CPhoneBase base_;
-  std::string base_title_;
-  char surname_letter_ = 0;
-  int current_item_ = -1;
-  bool owner_mode_ = false;
-  QSize min_track_size_;
-  QRect last_client_;
-  std::vector<int32_t> search_results_;
-
-  QRect pending_outer_;  // the restored outer rectangle, until it holds
-  QMargins normal_frame_;
   std::vector<DirectoryPlace> places_;
   bool initialised_ = false;
   bool load_failed_ = false;

@@ -60,11 +60,13 @@ int main(int argc, char* argv[]) {
   window.show();
   QApplication::processEvents();  // the window is up: the index build starts
 
+  auto* phone = window.findChild<QLineEdit*>(QStringLiteral("phoneBox"));
+  auto* list = window.findChild<CSortList*>(QStringLiteral("resultsList"));
   // The first exact-number search, asked while the indexes are being built.
-  window.PhoneBox()->setText(QStringLiteral("9999999"));
+  phone->setText(QStringLiteral("9999999"));
   clock.restart();
   window.OnOK();
-  window.List()->repaint();
+  list->repaint();
   const qint64 first_number = clock.elapsed();
   Report("first exact-number search (indexes building)", first_number,
          first_number <= 30 ? "(target <= 30 ms: met)" : "(target <= 30 ms: MISSED)");
@@ -74,12 +76,12 @@ int main(int argc, char* argv[]) {
 
   // The count reaches the title when the search sets its last title; the
   // rows show when the list has been told of them and painted.
-  window.PhoneBox()->setText(QStringLiteral("???????"));
+  phone->setText(QStringLiteral("???????"));
   qint64 title_at = -1;
   QObject::connect(&window, &QWidget::windowTitleChanged, [&] { title_at = clock.elapsed(); });
   clock.restart();
   window.OnOK();
-  window.List()->repaint();
+  list->repaint();
   const qint64 shown_at = clock.elapsed();
   Report("search ??????? until the count is in the title", title_at);
   Report("search ??????? until its rows are painted", shown_at);
@@ -87,15 +89,15 @@ int main(int argc, char* argv[]) {
          shown_at - title_at <= 50 ? "(target <= 50 ms: met)" : "(target <= 50 ms: MISSED)");
   std::printf("title: %s\n", qPrintable(window.windowTitle()));
   clock.restart();
-  window.List()->repaint();
+  list->repaint();
   Report("first paint of the list", clock.elapsed());
   clock.restart();
-  window.List()->scrollToBottom();
-  window.List()->repaint();
+  list->scrollToBottom();
+  list->repaint();
   Report("scroll to the end and paint", clock.elapsed());
   clock.restart();
-  window.List()->verticalScrollBar()->setValue(window.List()->verticalScrollBar()->maximum() / 2);
-  window.List()->repaint();
+  list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum() / 2);
+  list->repaint();
   Report("jump to the middle and paint", clock.elapsed());
 
   // Header clicks through every pair of columns (and each column twice
@@ -106,8 +108,8 @@ int main(int argc, char* argv[]) {
   int previous = -1;
   for (int column : order) {
     clock.restart();
-    window.List()->OnColumnClick(column);
-    window.List()->repaint();
+    list->OnColumnClick(column);
+    list->repaint();
     const qint64 ms = clock.elapsed();
     worst = std::max(worst, ms);
     const std::string what = std::string("click ") + kColumns[column] + " from " +

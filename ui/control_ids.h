@@ -1,6 +1,9 @@
-// The identifiers of the main window's controls, and the commands of its menus.
+// The identifiers of the main window's controls; the commands of its menus
+// are numbered in res/command_ids.h.
 #ifndef ABONIX_UI_CONTROL_IDS_H_
 #define ABONIX_UI_CONTROL_IDS_H_
+
+#include "res/command_ids.h"
 
 namespace abonix {
 
@@ -18,14 +21,6 @@ enum ControlId : int {
   IDC_SEARCH_MODE = 1014,  // search-mode box
   IDC_FIRST_NAME_LABEL = 1015,
   IDC_PHONE_GROUP = 1017,  // "Поиск по телефону"
-};
-
-enum CommandId : int {
-  IDM_ABOUTBOX = 16,          // the About item of the window's menu
-  ID_CMD_COPY_ITEM = 32771,   // "&Скопировать в буфер"
-  ID_CMD_COPY_ALL = 32772,    // "Скопировать &все"
-  ID_CMD_SAVE_ALL = 32773,    // "Сохранить все в &файл"
-  ID_CMD_FIND_OTHER = 32776,  // "&Искать другие телефоны"
 };
 
 }  // namespace abonix

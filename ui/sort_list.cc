@@ -21,7 +21,8 @@ void ResultsModel::SetDirectory(const CPhoneBase* base) {
   beginResetModel();
   base_ = base;
   rows_ = RecordIndexArray();
-  backwards_ = nullptr;
+  results_.clear();
+  backwards_ = false;
   endResetModel();
 }
 
@@ -31,14 +32,17 @@ void ResultsModel::SetRows(std::vector<int32_t> rows) {
     for (int32_t r : rows) bound = std::max(bound, r + 1);
     rows_.Resize(rows.size(), bound);
     for (size_t k = 0; k < rows.size(); ++k) rows_.Set(k, rows[k]);
-    backwards_ = nullptr;
+    results_.clear();
+    backwards_ = false;
   });
 }
 
-void ResultsModel::ShowBackwards(const std::vector<int32_t>* results) {
-  ReplaceRows(results->size(), [&] {
+void ResultsModel::ShowResults(std::vector<int32_t> results) {
+  const size_t count = results.size();
+  ReplaceRows(count, [&] {
     rows_ = RecordIndexArray();
-    backwards_ = results;
+    results_ = std::move(results);
+    backwards_ = true;
   });
 }
 
@@ -68,7 +72,7 @@ void ResultsModel::ReplaceRows(size_t new_count, Change change) {
 
 int32_t ResultsModel::RecordAt(int row) const {
   if (row < 0 || row >= rowCount()) return -1;
-  return backwards_ ? (*backwards_)[backwards_->size() - 1 - size_t(row)] : rows_[size_t(row)];
+  return backwards_ ? results_[results_.size() - 1 - size_t(row)] : rows_[size_t(row)];
 }
 
 void ResultsModel::SortRows(RowSorter* sorter, int column, bool reverse_order) {
@@ -77,8 +81,8 @@ void ResultsModel::SortRows(RowSorter* sorter, int column, bool reverse_order) {
   // selection, the current row) follows the records through the sort.
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   if (backwards_) {
-    sorter->Sort(column, reverse_order, *backwards_, /*backwards=*/true, &rows_);
-    backwards_ = nullptr;
+    sorter->Sort(column, reverse_order, results_, /*backwards=*/true, &rows_);
+    backwards_ = false;
   } else {
     sorter->Sort(column, reverse_order, &rows_);
   }
@@ -89,7 +93,7 @@ void ResultsModel::SortRows(RowSorter* sorter, int column, bool reverse_order) {
 
 int ResultsModel::rowCount(const QModelIndex& parent) const {
   if (parent.isValid()) return 0;
-  return int(backwards_ ? backwards_->size() : rows_.size());
+  return int(backwards_ ? results_.size() : rows_.size());
 }
 
 int ResultsModel::columnCount(const QModelIndex& parent) const {
@@ -225,7 +229,9 @@ void CSortList::ResetList() {
 
 void CSortList::ShowRows(std::vector<int32_t> rows) { model_->SetRows(std::move(rows)); }
 
-void CSortList::ShowBackwards(const std::vector<int32_t>* results) { model_->ShowBackwards(results); }
+void CSortList::ShowResults(std::vector<int32_t> results) {
+  model_->ShowResults(std::move(results));
+}
 
 void CSortList::OnColumnClick(int column) {
   if (ItemCount() == 0 || !sorter_) return;

@@ -30,11 +30,14 @@ class ResultsModel : public QAbstractTableModel {
   explicit ResultsModel(QObject* parent = nullptr);
 
   void SetDirectory(const CPhoneBase* base);
-  // Replaces all rows at once.
+  // Replaces all rows at once; no search's results are kept.
   void SetRows(std::vector<int32_t> rows);
-  // Shows a search's results back to front, without a copy: results must
-  // stay unchanged until the rows are replaced or cleared.
-  void ShowBackwards(const std::vector<int32_t>* results);
+  // Takes a search's results, in the order found, and shows them back to
+  // front without a copy.
+  void ShowResults(std::vector<int32_t> results);
+  // The results last taken, in the order found; empty once the rows were
+  // replaced otherwise.
+  const std::vector<int32_t>& Results() const { return results_; }
   // The record index shown in a row, -1 outside the rows.
   int32_t RecordAt(int row) const;
   // Reorders the rows by column, announced as a change of layout.
@@ -52,8 +55,9 @@ class ResultsModel : public QAbstractTableModel {
   void ReplaceRows(size_t new_count, Change change);
 
   const CPhoneBase* base_ = nullptr;
-  RecordIndexArray rows_;                       // the rows, once set or sorted
-  const std::vector<int32_t>* backwards_ = nullptr;  // else these, back to front
+  RecordIndexArray rows_;         // the rows, once set or sorted
+  std::vector<int32_t> results_;  // a search's results, in the order found
+  bool backwards_ = false;        // the rows are results_ back to front
 };
 
 // A header that draws one arrow right of the text of one section.
@@ -100,8 +104,11 @@ class CSortList : public QTableView {
   void ResetList();
   // Shows these record indices as the rows, in this order.
   void ShowRows(std::vector<int32_t> rows);
-  // Shows a search's results back to front without copying them.
-  void ShowBackwards(const std::vector<int32_t>* results);
+  // Takes a search's results (in the order found) and shows them back to
+  // front without copying them.
+  void ShowResults(std::vector<int32_t> results);
+  // The results shown last, in the order found (what is copied and saved).
+  const std::vector<int32_t>& Results() const { return model_->Results(); }
   // A click on a header section: sorts by that column (logical index), with
   // ReverseOrder toggled first, and marks it with the arrow. Ignored while
   // the list is empty.

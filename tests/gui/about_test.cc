@@ -86,8 +86,8 @@ void AboutTest::typedCharactersAndClicksClose() {
   QFETCH(bool, closes);
   WindowFixture f;
   bool still_open = false;
-  QTimer::singleShot(0, [&] {
-    auto* about = qobject_cast<CAboutDlg*>(QApplication::activeModalWidget());
+  AnswerNextModal([&](QWidget* modal) {
+    auto* about = qobject_cast<CAboutDlg*>(modal);
     if (about == nullptr) return;
     QTest::sendKeyEvent(QTest::Press, about, Qt::Key(key), text, Qt::KeyboardModifiers(modifiers));
     still_open = about->isVisible();

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <map>
 
+#include "app/name_boxes.h"
 #include "app/phone_book_dlg.h"
 #include "directory/cp1251.h"
 #include "tests/gui/gui_fixture.h"
@@ -49,7 +50,8 @@ void Key(QWidget* box, Qt::Key key) { QTest::keyClick(box, key); }
 
 std::vector<int> ListRecords(const CPhoneBookDlg& w) {
   std::vector<int> records;
-  for (int row = 0; row < w.List()->ItemCount(); ++row) records.push_back(w.List()->ItemData(row));
+  for (int row = 0; row < ResultsList(w)->ItemCount(); ++row)
+    records.push_back(ResultsList(w)->ItemData(row));
   return records;
 }
 
@@ -72,11 +74,11 @@ class AutoComboTest : public QObject {
 
 void AutoComboTest::completesAsInTheExample() {
   WindowFixture f;
-  CAutoCombo* box = f.window->SurnameBox();
+  CAutoCombo* box = SurnameBox(*f.window);
   box->setFocus(Qt::TabFocusReason);
 
   TypeText(box, QStringLiteral("И"));  // a capital first letter loads the и surnames
-  QCOMPARE(f.window->SurnameLetter(), Cp("и")[0]);
+  QCOMPARE(PartOf<NameBoxes>(*f.window).SurnameLetter(), Cp("и")[0]);
   QCOMPARE(Entries(box), (QStringList{"иванов", "иванова", "ивлев"}));
   QCOMPARE(FieldOf(box), (Field{"иванов", 1, 6}));
 
@@ -103,7 +105,7 @@ void AutoComboTest::completesAsInTheExample() {
 
 void AutoComboTest::aCaretInsideTheTextStaysWhereItWas() {
   WindowFixture f;
-  CAutoCombo* box = f.window->SurnameBox();
+  CAutoCombo* box = SurnameBox(*f.window);
   box->setFocus(Qt::TabFocusReason);
   TypeText(box, QStringLiteral("и"));
   box->SetText(QStringLiteral("ИВАНВ"));
@@ -121,14 +123,14 @@ void AutoComboTest::aCaretInsideTheTextStaysWhereItWas() {
 
 void AutoComboTest::surnameListFollowsTheFirstLetter() {
   WindowFixture f;
-  CAutoCombo* box = f.window->SurnameBox();
+  CAutoCombo* box = SurnameBox(*f.window);
   box->setFocus(Qt::TabFocusReason);
   TypeText(box, QStringLiteral("и"));
   QCOMPARE(Entries(box).size(), 3);
 
   box->lineEdit()->selectAll();
   TypeText(box, QStringLiteral("П"));  // a new first letter: reload, lower case, complete
-  QCOMPARE(f.window->SurnameLetter(), Cp("п")[0]);
+  QCOMPARE(PartOf<NameBoxes>(*f.window).SurnameLetter(), Cp("п")[0]);
   QCOMPARE(Entries(box), QStringList{"петров"});
   QCOMPARE(FieldOf(box), (Field{"петров", 1, 6}));
   QCOMPARE(box->itemData(0).toInt(), 3);
@@ -137,7 +139,7 @@ void AutoComboTest::surnameListFollowsTheFirstLetter() {
   Key(box, Qt::Key_Backspace);  // emptied: list and letter stay
   QCOMPARE(box->Text(), QString());
   QCOMPARE(Entries(box), QStringList{"петров"});
-  QCOMPARE(f.window->SurnameLetter(), Cp("п")[0]);
+  QCOMPARE(PartOf<NameBoxes>(*f.window).SurnameLetter(), Cp("п")[0]);
 
   TypeText(box, QStringLiteral("ж"));  // no surname begins with ж
   QCOMPARE(Entries(box), QStringList{});
@@ -152,7 +154,7 @@ void AutoComboTest::surnameListFollowsTheFirstLetter() {
 void AutoComboTest::selectionIsKeptOrCleared() {
   WindowFixture f;
   CPhoneBookDlg& w = *f.window;
-  CAutoCombo* box = w.SurnameBox();
+  CAutoCombo* box = SurnameBox(w);
   box->setFocus(Qt::TabFocusReason);
   TypeText(box, QStringLiteral("ивл"));
   QCOMPARE(box->currentIndex(), 2);  // set by a completion that finds an entry
@@ -226,13 +228,13 @@ void Play(CPhoneBookDlg& w, ScriptedPresenter& presenter, const QStringList& ste
   for (const QString& step : steps) {
     QWidget* focus = QApplication::focusWidget();
     if (step == QLatin1String("phone")) {
-      w.PhoneBox()->setFocus(Qt::TabFocusReason);
+      PhoneBox(w)->setFocus(Qt::TabFocusReason);
     } else if (step == QLatin1String("surname")) {
-      w.SurnameBox()->setFocus(Qt::TabFocusReason);
+      SurnameBox(w)->setFocus(Qt::TabFocusReason);
     } else if (step == QLatin1String("first")) {
-      w.FirstNameBox()->setFocus(Qt::TabFocusReason);
+      FirstNameBox(w)->setFocus(Qt::TabFocusReason);
     } else if (step == QLatin1String("patronymic")) {
-      w.PatronymicBox()->setFocus(Qt::TabFocusReason);
+      PatronymicBox(w)->setFocus(Qt::TabFocusReason);
     } else if (step.startsWith(QLatin1String("type "))) {
       TypeText(focus, step.mid(5));
     } else if (step.startsWith(QLatin1String("paste "))) {
@@ -241,7 +243,7 @@ void Play(CPhoneBookDlg& w, ScriptedPresenter& presenter, const QStringList& ste
     } else if (step == QLatin1String("Ctrl+A")) {
       QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
     } else if (step.startsWith(QLatin1String("mode "))) {
-      w.SearchModeBox()->setCurrentIndex(step.mid(5).toInt());
+      SearchModeBox(w)->setCurrentIndex(step.mid(5).toInt());
     } else if (step.startsWith(QLatin1String("choose "))) {
       auto* box = qobject_cast<QComboBox*>(focus);
       QVERIFY2(box, "choose: no box has the focus");
@@ -328,13 +330,13 @@ void AutoComboTest::searchUsesAChoiceOnlyWhileTheBoxShowsIt() {
              QStringLiteral("Элементы вашего запроса отсутствуют в базе"));
     QVERIFY(f.presenter.shown.back().focus);
     QCOMPARE(f.presenter.shown.back().focus->objectName(), focus);
-    QCOMPARE(w.List()->ItemCount(), 0);
+    QCOMPARE(ResultsList(w)->ItemCount(), 0);
   }
 }
 
 void AutoComboTest::surnameFieldTakesOnlyWhatItShows() {
   WindowFixture f;
-  CAutoCombo* surname = f.window->SurnameBox();
+  CAutoCombo* surname = SurnameBox(*f.window);
   surname->setFocus(Qt::TabFocusReason);
   TypeText(surname, QString(60, QChar(0x0436)));  // ж × 60
   const QLineEdit* edit = surname->lineEdit();
@@ -342,7 +344,7 @@ void AutoComboTest::surnameFieldTakesOnlyWhatItShows() {
   QVERIFY(typed > 3 && typed < 60);
   QVERIFY(edit->fontMetrics().horizontalAdvance(surname->Text()) < edit->width());
 
-  CAutoCombo* first = f.window->FirstNameBox();  // scrolls: takes everything
+  CAutoCombo* first = FirstNameBox(*f.window);  // scrolls: takes everything
   first->setFocus(Qt::TabFocusReason);
   TypeText(first, QString(60, QChar(0x0436)));
   QCOMPARE(first->Text().size(), 60);
@@ -350,14 +352,14 @@ void AutoComboTest::surnameFieldTakesOnlyWhatItShows() {
 
 void AutoComboTest::programChangesDoNotComplete() {
   WindowFixture f;
-  CAutoCombo* box = f.window->FirstNameBox();
+  CAutoCombo* box = FirstNameBox(*f.window);
   box->setFocus(Qt::TabFocusReason);
   box->SetText(QStringLiteral("и"));
   QCOMPARE(box->Text(), QStringLiteral("и"));
   QCOMPARE(box->currentIndex(), -1);
-  f.window->SurnameBox()->SetText(QStringLiteral("п"));
-  QCOMPARE(f.window->SurnameBox()->count(), 0);  // no reload either
-  QCOMPARE(f.window->SurnameLetter(), '\0');
+  SurnameBox(*f.window)->SetText(QStringLiteral("п"));
+  QCOMPARE(SurnameBox(*f.window)->count(), 0);  // no reload either
+  QCOMPARE(PartOf<NameBoxes>(*f.window).SurnameLetter(), '\0');
 }
 
 QTEST_MAIN(AutoComboTest)

@@ -115,14 +115,15 @@ void DirectoryPlacesTest::theFirstPlaceHoldingAFileIsLoaded() {
   window.SetDirectoryPlaces(places);
   QVERIFY(window.OnInitDialog());
   QVERIFY(presenter.shown.empty());
-  QCOMPARE(window.Directory().RecordCount(), 7);
+  QVERIFY(
+      window.windowTitle().startsWith(QStringLiteral("Zvon (7 записей)")));  // the records loaded
 
   // With the program's file gone, the next window loads the user's: 5.
   QVERIFY(QFile::remove(program + "/USERS.ZVON"));
   CPhoneBookDlg next;
   next.SetDirectoryPlaces(places);
   QVERIFY(next.OnInitDialog());
-  QCOMPARE(next.Directory().RecordCount(), 5);
+  QVERIFY(next.windowTitle().startsWith(QStringLiteral("Zvon (5 записей)")));  // the records loaded
 }
 
 void DirectoryPlacesTest::nothingFoundNamesEveryPlaceLookedAt() {
@@ -167,7 +168,8 @@ void DirectoryPlacesTest::aFileNamedOnTheCommandLineIsTheOnlyPlace() {
     CPhoneBookDlg window;
     window.SetDirectoryPlaces(given);
     QVERIFY(window.OnInitDialog());
-    QCOMPARE(window.Directory().RecordCount(), 4);
+    QVERIFY(
+        window.windowTitle().startsWith(QStringLiteral("Zvon (4 записей)")));  // the records loaded
   }
 
   // A named file that is missing is reported as missing, alone: the file
@@ -181,7 +183,8 @@ void DirectoryPlacesTest::aFileNamedOnTheCommandLineIsTheOnlyPlace() {
   QCOMPARE(int(presenter.shown.size()), 1);
   QCOMPARE(presenter.shown[0].text,
            "Can't load database file\n" + root.filePath("work/nothing.Zvon"));
-  QCOMPARE(window.Directory().RecordCount(), 0);
+  QVERIFY(
+      window.windowTitle().startsWith(QStringLiteral("Zvon (0 записей)")));  // the records loaded
 }
 
 void DirectoryPlacesTest::theProgramNamesItsDesktopEntry() {

@@ -15,6 +15,7 @@
 #include <csignal>
 
 #include "app/phone_book_dlg.h"
+#include "app/results_actions.h"
 #include "tests/gui/gui_fixture.h"
 #include "ui/presenter.h"
 #include "ui/qt_text.h"
@@ -108,18 +109,18 @@ void ExportTest::doubleClickCopiesTheRowAsShown() {
   // Three rows leave room below the last one; all ten show every kind of row.
   SearchPhone(*f.window, row < 0 ? QStringLiteral("123456?") : QStringLiteral("???????"));
   QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-  DoubleClickRow(f.window->List(), row);
-  QCOMPARE(f.window->CurrentItem(), row);
+  DoubleClickRow(ResultsList(*f.window), row);
+  QCOMPARE(PartOf<ResultsActions>(*f.window).CurrentItem(), row);
   QCOMPARE(QGuiApplication::clipboard()->text(), text);
 }
 
 void ExportTest::rowTextFollowsColumnIndicesNotTheDraggedOrder() {
   WindowFixture f;
   SearchPhone(*f.window, QStringLiteral("???????"));
-  QHeaderView* header = f.window->List()->horizontalHeader();
+  QHeaderView* header = ResultsList(*f.window)->horizontalHeader();
   header->moveSection(header->visualIndex(3), 0);  // "Отчество" first
   header->moveSection(header->visualIndex(1), 3);  // "Фамилия" last
-  DoubleClickRow(f.window->List(), 2);
+  DoubleClickRow(ResultsList(*f.window), 2);
   QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("3456789 Иванова Мария Ивановна"));
 }
 
@@ -127,23 +128,23 @@ void ExportTest::copyAllGivesTheResultsInTheOrderFound() {
   WindowFixture f;
   CPhoneBookDlg& w = *f.window;
   SearchPhone(w, QStringLiteral("123456?"));
-  w.List()->OnColumnClick(0);  // the list now shows the numbers descending ...
-  w.List()->OnColumnClick(0);  // ... and ascending again: the text does not care
+  ResultsList(w)->OnColumnClick(0);  // the list now shows the numbers descending ...
+  ResultsList(w)->OnColumnClick(0);  // ... and ascending again: the text does not care
   QVERIFY(w.windowTitle() != kIdleTitle);
-  w.OnCopyAll();
+  PartOf<ResultsActions>(w).CopyAll();
   QCOMPARE(QGuiApplication::clipboard()->text(), FromCp1251(PatternResultsText()));
   QCOMPARE(w.windowTitle(), kIdleTitle);  // building the text returns the title to idle
-  QCOMPARE(w.BuildResultsText(), PatternResultsText());
+  QCOMPARE(PartOf<ResultsActions>(w).AllResultsText(), PatternResultsText());
 }
 
 void ExportTest::resultsTextKeepsSpacesOfEmptyNames() {
   WindowFixture f;
   SearchPhone(*f.window, QStringLiteral("5555555"));
-  QCOMPARE(f.window->BuildResultsText(), Cp("5555555, smith иван \r\n"));
+  QCOMPARE(PartOf<ResultsActions>(*f.window).AllResultsText(), Cp("5555555, smith иван \r\n"));
   SearchPhone(*f.window, QStringLiteral("6666666"));
-  QCOMPARE(f.window->BuildResultsText(), Cp("6666666, ёлкин  сергеевич\r\n"));
+  QCOMPARE(PartOf<ResultsActions>(*f.window).AllResultsText(), Cp("6666666, ёлкин  сергеевич\r\n"));
   SearchPhone(*f.window, QStringLiteral("8888888"));
-  QCOMPARE(f.window->BuildResultsText(), std::string());
+  QCOMPARE(PartOf<ResultsActions>(*f.window).AllResultsText(), std::string());
 }
 
 void ExportTest::saveWritesExactlyTheResultsText() {
@@ -153,7 +154,7 @@ void ExportTest::saveWritesExactlyTheResultsText() {
   QTemporaryDir out;
   const QString path = out.filePath("results.txt");
   f.presenter.file_names.push_back(path);
-  w.OnSaveAll();
+  PartOf<ResultsActions>(w).SaveAll();
   QCOMPARE(ReadBytes(path), PatternResultsText());  // Windows-1251, no byte-order mark
   QCOMPARE(FilesIn(out.path()), QStringList{"results.txt"});
   QVERIFY(f.presenter.shown.empty());
@@ -171,12 +172,12 @@ void ExportTest::saveAddsTheDefaultExtensionAndReplacesAWholeFile() {
   QTemporaryDir out;
   QVERIFY(WriteBytes(out.filePath("report.txt"), std::string(5000, 'x')));
   f.presenter.file_names.push_back(out.filePath("report"));
-  f.window->OnSaveAll();
+  PartOf<ResultsActions>(*f.window).SaveAll();
   QCOMPARE(ReadBytes(out.filePath("report.txt")), PatternResultsText());
   QCOMPARE(FilesIn(out.path()), QStringList{"report.txt"});
 
   f.presenter.file_names.push_back(out.filePath("report.csv"));  // an extension of its own
-  f.window->OnSaveAll();
+  PartOf<ResultsActions>(*f.window).SaveAll();
   QCOMPARE(ReadBytes(out.filePath("report.csv")), PatternResultsText());
 }
 
@@ -184,7 +185,7 @@ void ExportTest::cancelledSaveWritesNothing() {
   WindowFixture f;
   SearchPhone(*f.window, QStringLiteral("123456?"));
   const QString title = f.window->windowTitle();
-  f.window->OnSaveAll();  // no file name: cancelled
+  PartOf<ResultsActions>(*f.window).SaveAll();  // no file name: cancelled
   QCOMPARE(int(f.presenter.save_requests.size()), 1);
   QVERIFY(f.presenter.shown.empty());
   QCOMPARE(f.window->windowTitle(), title);
@@ -196,7 +197,7 @@ void ExportTest::unwritableFolderShowsTheMessage() {
   const QString title = f.window->windowTitle();
   QTemporaryDir out;
   f.presenter.file_names.push_back(out.filePath("no such folder/results.txt"));
-  f.window->OnSaveAll();
+  PartOf<ResultsActions>(*f.window).SaveAll();
   QCOMPARE(int(f.presenter.shown.size()), 1);
   QCOMPARE(f.presenter.shown[0].text, QStringLiteral("Не могу сохранить файл экспорта"));
   QCOMPARE(int(f.presenter.shown[0].icon), int(MessageIcon::kStop));
@@ -207,7 +208,7 @@ void ExportTest::unwritableFolderShowsTheMessage() {
   // A folder in the way of the file: the rename is refused, the folder stays.
   QVERIFY(QDir(out.path()).mkdir("taken.txt"));
   f.presenter.file_names.push_back(out.filePath("taken.txt"));
-  f.window->OnSaveAll();
+  PartOf<ResultsActions>(*f.window).SaveAll();
   QCOMPARE(int(f.presenter.shown.size()), 2);
   QVERIFY(QFileInfo(out.filePath("taken.txt")).isDir());
   QVERIFY(FilesIn(out.path()).isEmpty());
@@ -225,7 +226,7 @@ void ExportTest::targetsThatAreNoFileAreRefusedAndLinksWrittenThrough() {
   for (const char* name : {"fifo.txt", "to-fifo.txt"}) {
     f.presenter.shown.clear();
     f.presenter.file_names.push_back(out.filePath(name));
-    f.window->OnSaveAll();
+    PartOf<ResultsActions>(*f.window).SaveAll();
     QCOMPARE(int(f.presenter.shown.size()), 1);
     QCOMPARE(f.presenter.shown[0].text, QStringLiteral("Не могу сохранить файл экспорта"));
     QCOMPARE(int(f.presenter.shown[0].icon), int(MessageIcon::kStop));
@@ -242,7 +243,7 @@ void ExportTest::targetsThatAreNoFileAreRefusedAndLinksWrittenThrough() {
   QVERIFY(QFile::link(out.filePath("kept/report.txt"), out.filePath("link.txt")));
   f.presenter.shown.clear();
   f.presenter.file_names.push_back(out.filePath("link.txt"));
-  f.window->OnSaveAll();
+  PartOf<ResultsActions>(*f.window).SaveAll();
   QVERIFY(f.presenter.shown.empty());
   QVERIFY(QFileInfo(out.filePath("link.txt")).isSymLink());
   QCOMPARE(ReadBytes(out.filePath("kept/report.txt")), PatternResultsText());
@@ -259,7 +260,7 @@ void ExportTest::writeFailingMidwayLeavesThePreviousFileIntact() {
   f.presenter.file_names.push_back(path);
   {
     FileSizeLimit full_disk(64);
-    f.window->OnSaveAll();
+    PartOf<ResultsActions>(*f.window).SaveAll();
   }
   QCOMPARE(int(f.presenter.shown.size()), 1);
   QCOMPARE(f.presenter.shown[0].text, QStringLiteral("Не могу сохранить файл экспорта"));
@@ -274,7 +275,7 @@ void ExportTest::saveDialogOpensInTheFolderOfTheLastSave() {
   const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   const QString first_time = QFileInfo(documents).isDir() ? documents : QDir::homePath();
   auto next_folder = [&] {
-    w.OnSaveAll();  // cancelled: nothing queued
+    PartOf<ResultsActions>(w).SaveAll();  // cancelled: nothing queued
     return f.presenter.save_requests.back().folder;
   };
   QCOMPARE(next_folder(), first_time);
@@ -283,7 +284,7 @@ void ExportTest::saveDialogOpensInTheFolderOfTheLastSave() {
   QVERIFY(QDir(out.path()).mkdir("sub"));
   const QString sub = out.filePath("sub");
   f.presenter.file_names.push_back(sub + "/results");
-  w.OnSaveAll();
+  PartOf<ResultsActions>(w).SaveAll();
   QVERIFY(QFileInfo::exists(sub + "/results.txt"));
   QCOMPARE(next_folder(), sub);
   // Kept in the settings for the next run, beside the window placement.
@@ -293,7 +294,7 @@ void ExportTest::saveDialogOpensInTheFolderOfTheLastSave() {
 
   // A failed or cancelled save does not move it.
   f.presenter.file_names.push_back(out.filePath("missing/results.txt"));
-  w.OnSaveAll();
+  PartOf<ResultsActions>(w).SaveAll();
   QCOMPARE(int(f.presenter.shown.size()), 1);
   QCOMPARE(next_folder(), sub);
 

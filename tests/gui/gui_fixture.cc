@@ -1,13 +1,20 @@
 #include "tests/gui/gui_fixture.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 
 #include "app/phone_book_dlg.h"
 #include "directory/cp1251.h"
+#include "ui/auto_combo.h"
+#include "ui/sort_list.h"
 
 namespace abonix {
 
@@ -142,9 +149,66 @@ void TypeText(QWidget* widget, const QString& text) {
 const QString kIdleTitle = QStringLiteral("Zvon (10 записей) - справочник мобильных телефонов");
 
 void SearchPhone(CPhoneBookDlg& w, const QString& phone) {
-  w.PhoneBox()->setFocus(Qt::TabFocusReason);
-  w.PhoneBox()->setText(phone);
-  QTest::keyClick(w.PhoneBox(), Qt::Key_Return);
+  QLineEdit* box = PhoneBox(w);
+  box->setFocus(Qt::TabFocusReason);
+  box->setText(phone);
+  QTest::keyClick(box, Qt::Key_Return);
+}
+
+void AnswerNextModal(std::function<void(QWidget*)> answer, int deadline_ms) {
+  auto* poll = new QTimer(qApp);
+  poll->setInterval(10);
+  auto clock = std::make_shared<QElapsedTimer>();
+  clock->start();
+  QObject::connect(poll, &QTimer::timeout, [poll, clock, deadline_ms, answer] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal != nullptr && modal->isVisible()) {
+      poll->stop();
+      poll->deleteLater();
+      answer(modal);
+    } else if (clock->elapsed() > deadline_ms) {
+      qWarning("no modal window came up within %d ms", deadline_ms);
+      poll->stop();
+      poll->deleteLater();
+    }
+  });
+  poll->start();
+}
+
+QLineEdit* PhoneBox(const QWidget& window) {
+  return window.findChild<QLineEdit*>(QStringLiteral("phoneBox"));
+}
+
+CAutoCombo* SurnameBox(const QWidget& window) {
+  return window.findChild<CAutoCombo*>(QStringLiteral("surnameBox"));
+}
+
+CAutoCombo* FirstNameBox(const QWidget& window) {
+  return window.findChild<CAutoCombo*>(QStringLiteral("firstNameBox"));
+}
+
+CAutoCombo* PatronymicBox(const QWidget& window) {
+  return window.findChild<CAutoCombo*>(QStringLiteral("patronymicBox"));
+}
+
+QComboBox* SearchModeBox(const QWidget& window) {
+  return window.findChild<QComboBox*>(QStringLiteral("searchModeBox"));
+}
+
+QPushButton* SearchButton(const QWidget& window) {
+  return window.findChild<QPushButton*>(QStringLiteral("searchButton"));
+}
+
+CSortList* ResultsList(const QWidget& window) {
+  return window.findChild<CSortList*>(QStringLiteral("resultsList"));
+}
+
+QGroupBox* PhoneGroup(const QWidget& window) {
+  return window.findChild<QGroupBox*>(QStringLiteral("phoneGroup"));
+}
+
+QGroupBox* OwnerGroup(const QWidget& window) {
+  return window.findChild<QGroupBox*>(QStringLiteral("ownerGroup"));
 }
 
 }  // namespace abonix

@@ -7,7 +7,9 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QWidget>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,9 +17,16 @@
 #include "directory/zvon_writer.h"
 #include "ui/presenter.h"
 
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+
 namespace abonix {
 
+class CAutoCombo;
 class CPhoneBookDlg;
+class CSortList;
 
 // Ten records over eight surnames (stored lower case, Windows-1251):
 //
@@ -96,13 +105,38 @@ struct WindowFixture {
 // Types text into the focused widget of window key by key, Cyrillic included.
 void TypeText(QWidget* widget, const QString& text);
 
-class CPhoneBookDlg;
-
 // The window title of the sample directory while idle.
 extern const QString kIdleTitle;
 
 // Types phone into the phone box and presses Enter, as a user searches.
 void SearchPhone(CPhoneBookDlg& w, const QString& phone);
+
+// Answers the modal window that comes up next: looks for it every 10 ms and,
+// once it is visible, runs answer on it, which must close it. Looking stops
+// at the deadline, so a window that never comes fails the test on what answer
+// would have recorded instead of leaving it hanging.
+void AnswerNextModal(std::function<void(QWidget*)> answer, int deadline_ms = 5000);
+
+// The main window's controls, found by their object names as a user finds
+// them by their place; nullptr when the window has no such control.
+QLineEdit* PhoneBox(const QWidget& window);
+CAutoCombo* SurnameBox(const QWidget& window);
+CAutoCombo* FirstNameBox(const QWidget& window);
+CAutoCombo* PatronymicBox(const QWidget& window);
+QComboBox* SearchModeBox(const QWidget& window);
+QPushButton* SearchButton(const QWidget& window);
+CSortList* ResultsList(const QWidget& window);
+QGroupBox* PhoneGroup(const QWidget& window);
+QGroupBox* OwnerGroup(const QWidget& window);
+
+// The one part of a type that the window wires (its search, name boxes,
+// actions, layout or title); the test fails when there is none.
+template <typename Part>
+Part& PartOf(const QWidget& window) {
+  Part* part = window.findChild<Part*>();
+  if (part == nullptr) qFatal("the window has no part of the type asked for");
+  return *part;
+}
 
 }  // namespace abonix
 

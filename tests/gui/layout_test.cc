@@ -1,10 +1,13 @@
 // The window's geometry: dialog units, the resize arithmetic, the column fit
 // and the minimum size.
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QStyle>
 #include <QTest>
+#include <cmath>
 #include <map>
 
+#include "app/form_resizer.h"
 #include "app/phone_book_dlg.h"
 #include "tests/gui/gui_fixture.h"
 #include "ui/control_ids.h"
@@ -23,7 +26,7 @@ std::map<int, QRect> Geometries(const CPhoneBookDlg& w) {
   for (int id : {IDC_PHONE_GROUP, IDC_PHONE, IDC_OWNER_GROUP, IDC_SURNAME, IDC_FIRST_NAME_LABEL,
                  IDC_FIRST_NAME, IDC_PATRONYMIC_LABEL, IDC_PATRONYMIC, IDC_MODE_FRAME,
                  IDC_SEARCH_MODE, IDC_SEARCH_BUTTON, IDC_RESULTS_FRAME, IDC_LIST}) {
-    rects[id] = w.Control(id)->geometry();
+    rects[id] = PartOf<FormResizer>(w).Control(id)->geometry();
   }
   return rects;
 }
@@ -96,23 +99,31 @@ void LayoutTest::mulDivRoundsHalvesAwayFromZero() {
 void LayoutTest::windowStandsWhereTheTemplatePutsIt() {
   WindowFixture f;
   CPhoneBookDlg& w = *f.window;
-  const BaseUnits base = DialogBaseUnits(w.font());
-  QVERIFY(base.x > 0 && base.y > 0);
+  // Dialog units converted by the platform's rule, written out here apart
+  // from the program's own conversion: the horizontal base unit is the
+  // average width of the 52 Latin letters rounded to the nearest pixel, the
+  // vertical one the font's height; a dialog unit is a quarter of the first
+  // and an eighth of the second, each value rounded to the nearest pixel.
+  const QFontMetrics metrics(w.font());
+  const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+  const double unit_x = std::lround(metrics.horizontalAdvance(letters) / 52.0) / 4.0;
+  const double unit_y = metrics.height() / 8.0;
+  QVERIFY(unit_x > 0 && unit_y > 0);
   auto px = [&](int x, int y, int cx, int cy) {
-    return QRect(MulDiv(x, base.x, 4), MulDiv(y, base.y, 8), MulDiv(cx, base.x, 4),
-                 MulDiv(cy, base.y, 8));
+    return QRect(int(std::lround(x * unit_x)), int(std::lround(y * unit_y)),
+                 int(std::lround(cx * unit_x)), int(std::lround(cy * unit_y)));
   };
   QCOMPARE(w.size(), px(0, 0, 320, 153).size());
-  QCOMPARE(w.Control(IDC_LIST)->geometry(), px(9, 72, 302, 72));
-  QCOMPARE(w.Control(IDC_RESULTS_FRAME)->geometry(), px(4, 62, 312, 87));
-  QCOMPARE(w.Control(IDC_PHONE)->geometry(), px(75, 11, 42, 12));
-  QCOMPARE(w.Control(IDC_SEARCH_BUTTON)->geometry(), px(136, 10, 40, 14));
+  QCOMPARE(PartOf<FormResizer>(w).Control(IDC_LIST)->geometry(), px(9, 72, 302, 72));
+  QCOMPARE(PartOf<FormResizer>(w).Control(IDC_RESULTS_FRAME)->geometry(), px(4, 62, 312, 87));
+  QCOMPARE(PartOf<FormResizer>(w).Control(IDC_PHONE)->geometry(), px(75, 11, 42, 12));
+  QCOMPARE(PartOf<FormResizer>(w).Control(IDC_SEARCH_BUTTON)->geometry(), px(136, 10, 40, 14));
   // A drop-down box stands as tall as its field, at the template's place and width.
-  const QRect surname = w.Control(IDC_SURNAME)->geometry();
+  const QRect surname = PartOf<FormResizer>(w).Control(IDC_SURNAME)->geometry();
   QCOMPARE(surname.topLeft(), px(50, 41, 82, 108).topLeft());
   QCOMPARE(surname.width(), px(50, 41, 82, 108).width());
   QVERIFY(surname.height() < px(50, 41, 82, 108).height());
-  QCOMPARE(w.LastClientRect(), QRect(QPoint(0, 0), w.size()));
+  QCOMPARE(PartOf<FormResizer>(w).LastClientRect(), QRect(QPoint(0, 0), w.size()));
 }
 
 void LayoutTest::resizedRectFollowsTheTable_data() {
@@ -176,7 +187,7 @@ void LayoutTest::resizeStepsDropFractions() {
     QVERIFY2(b.width() == a.width() + change.width, qPrintable(QString::number(id)));
     QVERIFY2(b.height() == a.height() + change.height, qPrintable(QString::number(id)));
   }
-  QCOMPARE(w.LastClientRect(), QRect(QPoint(0, 0), w.size()));
+  QCOMPARE(PartOf<FormResizer>(w).LastClientRect(), QRect(QPoint(0, 0), w.size()));
 }
 
 void LayoutTest::minimiseLeavesTheLayoutAndRestoreChangesNothing() {
@@ -184,20 +195,21 @@ void LayoutTest::minimiseLeavesTheLayoutAndRestoreChangesNothing() {
   CPhoneBookDlg& w = *f.window;
   ResizeBy(w, 31, 17);
   const auto before = Geometries(w);
-  const QRect client = w.LastClientRect();
+  const QRect client = PartOf<FormResizer>(w).LastClientRect();
 
-  w.OnSize(kSizeMinimized, 0, 0);  // what minimising reports
+  PartOf<FormResizer>(w).OnSize(kSizeMinimized, 0, 0);  // what minimising reports
   QCOMPARE(Geometries(w), before);
-  QCOMPARE(w.LastClientRect(), client);
+  QCOMPARE(PartOf<FormResizer>(w).LastClientRect(), client);
 
   w.showMinimized();
   QCoreApplication::processEvents();
-  QCOMPARE(w.LastClientRect(), client);
+  QCOMPARE(PartOf<FormResizer>(w).LastClientRect(), client);
   w.showNormal();
   QCoreApplication::processEvents();
-  w.OnSize(kSizeRestored, w.width(), w.height());  // restoring to the same size
+  PartOf<FormResizer>(w).OnSize(kSizeRestored, w.width(),
+                                w.height());  // restoring to the same size
   QCOMPARE(Geometries(w), before);
-  QCOMPARE(w.LastClientRect(), client);
+  QCOMPARE(PartOf<FormResizer>(w).LastClientRect(), client);
 }
 
 void LayoutTest::maximiseAndRestoreLayOutBothWays() {
@@ -225,7 +237,7 @@ void LayoutTest::maximiseAndRestoreLayOutBothWays() {
 void LayoutTest::fitColumnsSharesTheRestEqually() {
   WindowFixture f;
   CPhoneBookDlg& w = *f.window;
-  CSortList* list = w.List();
+  CSortList* list = ResultsList(w);
   const int scroll = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
   auto expected = [&] { return (list->width() - list->columnWidth(0) - scroll) / 3 - 1; };
   QCOMPARE(list->columnWidth(0), 80);
@@ -239,7 +251,7 @@ void LayoutTest::fitColumnsSharesTheRestEqually() {
 
   // Column 0 wider than the list: the others get 1 pixel, not a negative width.
   list->horizontalHeader()->resizeSection(0, list->width() + 500);
-  w.FitColumns();
+  PartOf<FormResizer>(w).FitColumns();
   for (int c = 1; c <= 3; ++c) QCOMPARE(list->columnWidth(c), 1);
 }
 
@@ -263,7 +275,7 @@ void LayoutTest::frameLinesRunThroughTheCaptionsAndMissTheControls() {
       {IDC_RESULTS_FRAME, {IDC_LIST}},
   };
   for (const auto& [id, inside] : framed) {
-    auto* frame = qobject_cast<CGroupFrame*>(w.Control(id));
+    auto* frame = qobject_cast<CGroupFrame*>(PartOf<FormResizer>(w).Control(id));
     QVERIFY(frame);
     const int line = frame->TopLineY();
     const QRect caption = frame->CaptionRect();
@@ -271,7 +283,7 @@ void LayoutTest::frameLinesRunThroughTheCaptionsAndMissTheControls() {
       QVERIFY(std::abs(line - caption.center().y()) <= 1);  // through the caption's middle
     }
     for (int control : inside) {
-      const QRect rect = w.Control(control)->geometry();
+      const QRect rect = PartOf<FormResizer>(w).Control(control)->geometry();
       QVERIFY2(frame->y() + line < rect.top(), qPrintable(frame->objectName()));
       QVERIFY2(frame->geometry().bottom() > rect.bottom(), qPrintable(frame->objectName()));
     }

@@ -14,7 +14,11 @@
 #include <QTimer>
 
 #include "app/about_dlg.h"
+#include "app/name_boxes.h"
 #include "app/phone_book_dlg.h"
+#include "app/results_actions.h"
+#include "app/search_flow.h"
+#include "app/title_line.h"
 #include "directory/phone_base.h"
 #include "res/pictures.h"
 #include "tests/gui/gui_fixture.h"
@@ -29,9 +33,7 @@ namespace {
 
 // Closes the modal window that comes up next, reporting what it was.
 void CloseNextModal(QString* class_name) {
-  QTimer::singleShot(0, [class_name] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr) return;
+  AnswerNextModal([class_name](QWidget* modal) {
     *class_name = QString::fromLatin1(modal->metaObject()->className());
     modal->close();
   });
@@ -67,22 +69,24 @@ void MainWindowTest::startsWithBaseTitleAndTemplateState() {
   QVERIFY(f.initialised);
   CPhoneBookDlg& w = *f.window;
   QCOMPARE(w.windowTitle(), kIdleTitle);
-  QCOMPARE(FromCp1251(w.BaseTitle()), QStringLiteral("Zvon (10 записей)"));
-  QCOMPARE(w.SearchModeBox()->count(), 4);
+  QCOMPARE(FromCp1251(PartOf<TitleLine>(w).Base()), QStringLiteral("Zvon (10 записей)"));
+  QCOMPARE(SearchModeBox(w)->count(), 4);
   const QStringList modes = {QStringLiteral("точный"), QStringLiteral("часть фамилии"),
                              QStringLiteral("начало фамилии"), QStringLiteral("конец фамилии")};
-  for (int i = 0; i < 4; ++i) QCOMPARE(w.SearchModeBox()->itemText(i), modes[i]);
-  QCOMPARE(w.SearchModeBox()->currentIndex(), 0);
-  QCOMPARE(w.PhoneBox()->maxLength(), 7);
-  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.PhoneBox()));
-  QVERIFY(!w.OwnerMode());
-  QVERIFY(w.PhoneGroup()->isEnabled());
-  QVERIFY(!w.OwnerGroup()->isEnabled());
+  for (int i = 0; i < 4; ++i) QCOMPARE(SearchModeBox(w)->itemText(i), modes[i]);
+  QCOMPARE(SearchModeBox(w)->currentIndex(), 0);
+  QCOMPARE(PhoneBox(w)->maxLength(), 7);
+  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(PhoneBox(w)));
+  QVERIFY(!PartOf<SearchFlow>(w).OwnerMode());
+  QVERIFY(PhoneGroup(w)->isEnabled());
+  QVERIFY(!OwnerGroup(w)->isEnabled());
   QVERIFY(!w.windowIcon().isNull());
-  QCOMPARE(w.List()->HeaderItemCount(), 4);
-  QCOMPARE(w.List()->ItemCount(), 0);
-  QCOMPARE(w.SurnameLetter(), '\0');
-  QCOMPARE(w.CurrentItem(), -1);
+  QCOMPARE(ResultsList(w)->HeaderItemCount(), 4);
+  QCOMPARE(ResultsList(w)->ItemCount(), 0);
+  // No surname list until a letter is typed, and no current row: copying
+  // the row copies nothing.
+  QCOMPARE(SurnameBox(w)->count(), 0);
+  QCOMPARE(PartOf<ResultsActions>(w).CurrentRowText(), std::string());
 }
 
 void MainWindowTest::loadFailuresShowTheirMessageAndWriteNothing_data() {
@@ -138,7 +142,7 @@ void MainWindowTest::loadFailuresShowTheirMessageAndWriteNothing() {
   QCOMPARE(int(presenter.shown[0].icon), icon);
   QCOMPARE(int(presenter.shown[0].buttons), int(MessageButtons::kOk));
   QVERIFY(window.LoadFailed());
-  QCOMPARE(FromCp1251(window.BaseTitle()), QStringLiteral("Zvon (0 записей)"));
+  QCOMPARE(FromCp1251(PartOf<TitleLine>(window).Base()), QStringLiteral("Zvon (0 записей)"));
 
   // The window ends without running and stores no placement.
   QCOMPARE(window.DoModal(), int(QDialog::Rejected));
@@ -161,7 +165,8 @@ void MainWindowTest::directoryFileNameMatchesRegardlessOfCase() {
   CPhoneBookDlg window;
   window.SetDirectoryFolder(other.path());
   QVERIFY(window.OnInitDialog());
-  QCOMPARE(window.Directory().RecordCount(), 10);
+  QVERIFY(
+      window.windowTitle().startsWith(QStringLiteral("Zvon (10 записей)")));  // the records loaded
   QVERIFY(presenter.shown.empty());
 }
 
@@ -207,8 +212,8 @@ void MainWindowTest::qtPresenterCaptionsEveryBoxAbonix() {
   SetPresenter(nullptr);
   QString caption, text;
   int seen_icon = -1, seen_buttons = -1;
-  QTimer::singleShot(0, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+  AnswerNextModal([&](QWidget* modal) {
+    auto* box = qobject_cast<QMessageBox*>(modal);
     if (box == nullptr) return;
     caption = box->windowTitle();
     text = box->text();
@@ -232,78 +237,78 @@ void MainWindowTest::qtPresenterCaptionsEveryBoxAbonix() {
 void MainWindowTest::focusSwitchesModesWithoutClearingFields() {
   WindowFixture f;
   CPhoneBookDlg& w = *f.window;
-  TypeText(w.PhoneBox(), "1234567");
-  w.SurnameBox()->SetText(QStringLiteral("иванов"));
+  TypeText(PhoneBox(w), "1234567");
+  SurnameBox(w)->SetText(QStringLiteral("иванов"));
 
-  QTest::keyClick(w.PhoneBox(), Qt::Key_Tab);  // into the surname box
-  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.SurnameBox()));
-  QVERIFY(w.OwnerMode());
-  QVERIFY(w.PhoneBox()->isReadOnly());
-  QCOMPARE(w.PhoneBox()->text(), QStringLiteral("1234567"));
-  QVERIFY(!w.PhoneGroup()->isEnabled());
-  QVERIFY(w.OwnerGroup()->isEnabled());
-  QVERIFY(w.PhoneBox()->isEnabled());  // greying a frame leaves its field usable
+  QTest::keyClick(PhoneBox(w), Qt::Key_Tab);  // into the surname box
+  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(SurnameBox(w)));
+  QVERIFY(PartOf<SearchFlow>(w).OwnerMode());
+  QVERIFY(PhoneBox(w)->isReadOnly());
+  QCOMPARE(PhoneBox(w)->text(), QStringLiteral("1234567"));
+  QVERIFY(!PhoneGroup(w)->isEnabled());
+  QVERIFY(OwnerGroup(w)->isEnabled());
+  QVERIFY(PhoneBox(w)->isEnabled());  // greying a frame leaves its field usable
   // Read-only, the field shows the window's face instead of white.
   auto field_colour = [&] {
-    const QImage shot = w.PhoneBox()->grab().toImage();
-    const QPoint inside(w.PhoneBox()->width() - 6, w.PhoneBox()->height() / 2);
+    const QImage shot = PhoneBox(w)->grab().toImage();
+    const QPoint inside(PhoneBox(w)->width() - 6, PhoneBox(w)->height() / 2);
     return QColor(shot.pixel(inside * shot.devicePixelRatio()));
   };
   QCOMPARE(field_colour(), w.palette().color(QPalette::Window));
 
   // The search-mode box, the button and the list change nothing.
   for (QWidget* other :
-       std::initializer_list<QWidget*>{w.SearchModeBox(), w.SearchButton(), w.List()}) {
+       std::initializer_list<QWidget*>{SearchModeBox(w), SearchButton(w), ResultsList(w)}) {
     other->setFocus(Qt::TabFocusReason);
     QCOMPARE(QApplication::focusWidget(), other);
-    QVERIFY(w.OwnerMode());
+    QVERIFY(PartOf<SearchFlow>(w).OwnerMode());
   }
 
-  QTest::mouseClick(w.PhoneBox(), Qt::LeftButton);  // read-only, and still returns to phone mode
-  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.PhoneBox()));
-  QVERIFY(!w.OwnerMode());
-  QVERIFY(!w.PhoneBox()->isReadOnly());
+  QTest::mouseClick(PhoneBox(w), Qt::LeftButton);  // read-only, and still returns to phone mode
+  QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(PhoneBox(w)));
+  QVERIFY(!PartOf<SearchFlow>(w).OwnerMode());
+  QVERIFY(!PhoneBox(w)->isReadOnly());
   QCOMPARE(field_colour(), w.palette().color(QPalette::Base));
   QVERIFY(field_colour() != w.palette().color(QPalette::Window));
-  QVERIFY(w.PhoneGroup()->isEnabled());
-  QVERIFY(!w.OwnerGroup()->isEnabled());
-  QCOMPARE(w.SurnameBox()->Text(), QStringLiteral("иванов"));
+  QVERIFY(PhoneGroup(w)->isEnabled());
+  QVERIFY(!OwnerGroup(w)->isEnabled());
+  QCOMPARE(SurnameBox(w)->Text(), QStringLiteral("иванов"));
 
-  for (CAutoCombo* box : {w.FirstNameBox(), w.PatronymicBox()}) {
-    w.PhoneBox()->setFocus(Qt::TabFocusReason);
-    QVERIFY(!w.OwnerMode());
+  for (CAutoCombo* box : {FirstNameBox(w), PatronymicBox(w)}) {
+    PhoneBox(w)->setFocus(Qt::TabFocusReason);
+    QVERIFY(!PartOf<SearchFlow>(w).OwnerMode());
     box->setFocus(Qt::TabFocusReason);
-    QVERIFY(w.OwnerMode());
+    QVERIFY(PartOf<SearchFlow>(w).OwnerMode());
   }
 }
 
 void MainWindowTest::firstFocusLoadsFirstNamesOnce() {
   WindowFixture f;
   CPhoneBookDlg& w = *f.window;
-  QCOMPARE(w.FirstNameBox()->count(), 0);
-  QCOMPARE(w.PatronymicBox()->count(), 0);
-  QCOMPARE(w.SurnameBox()->count(), 0);
+  QCOMPARE(FirstNameBox(w)->count(), 0);
+  QCOMPARE(PatronymicBox(w)->count(), 0);
+  QCOMPARE(SurnameBox(w)->count(), 0);
 
-  w.FirstNameBox()->setFocus(Qt::TabFocusReason);
-  QCOMPARE(w.FirstNameBox()->count(), 4);
-  QCOMPARE(w.PatronymicBox()->count(), 0);
-  QCOMPARE(w.SurnameBox()->count(), 0);  // the surname box loads by letter, not on focus
+  FirstNameBox(w)->setFocus(Qt::TabFocusReason);
+  QCOMPARE(FirstNameBox(w)->count(), 4);
+  QCOMPARE(PatronymicBox(w)->count(), 0);
+  QCOMPARE(SurnameBox(w)->count(), 0);  // the surname box loads by letter, not on focus
   // Sorted, each entry carrying its array index.
-  QCOMPARE(w.FirstNameBox()->itemText(0), QStringLiteral("анна"));
-  QCOMPARE(w.FirstNameBox()->itemData(0).toInt(), 3);
-  QCOMPARE(w.FirstNameBox()->itemText(3), QStringLiteral("петр"));
-  QCOMPARE(w.FirstNameBox()->itemData(3).toInt(), 1);
+  QCOMPARE(FirstNameBox(w)->itemText(0), QStringLiteral("анна"));
+  QCOMPARE(FirstNameBox(w)->itemData(0).toInt(), 3);
+  QCOMPARE(FirstNameBox(w)->itemText(3), QStringLiteral("петр"));
+  QCOMPARE(FirstNameBox(w)->itemData(3).toInt(), 1);
 
   // A later focus does not load again: the selection made meanwhile survives.
-  w.FirstNameBox()->setCurrentIndex(2);
-  w.PhoneBox()->setFocus(Qt::TabFocusReason);
-  w.FirstNameBox()->setFocus(Qt::TabFocusReason);
-  QCOMPARE(w.FirstNameBox()->currentIndex(), 2);
+  FirstNameBox(w)->setCurrentIndex(2);
+  PhoneBox(w)->setFocus(Qt::TabFocusReason);
+  FirstNameBox(w)->setFocus(Qt::TabFocusReason);
+  QCOMPARE(FirstNameBox(w)->currentIndex(), 2);
 
-  w.SurnameBox()->setFocus(Qt::TabFocusReason);
-  QCOMPARE(w.SurnameBox()->count(), 0);
-  w.PatronymicBox()->setFocus(Qt::TabFocusReason);
-  QCOMPARE(w.PatronymicBox()->count(), 4);
+  SurnameBox(w)->setFocus(Qt::TabFocusReason);
+  QCOMPARE(SurnameBox(w)->count(), 0);
+  PatronymicBox(w)->setFocus(Qt::TabFocusReason);
+  QCOMPARE(PatronymicBox(w)->count(), 4);
 }
 
 void MainWindowTest::escapeClearsTheFocusedField_data() {
@@ -328,11 +333,11 @@ void MainWindowTest::escapeClearsTheFocusedField() {
   QFETCH(QString, cleared);
   WindowFixture f;
   CPhoneBookDlg& w = *f.window;
-  w.PhoneBox()->setText(QStringLiteral("1234567"));
-  w.SurnameBox()->SetText(QStringLiteral("иванов"));
-  w.FirstNameBox()->setFocus(Qt::TabFocusReason);  // loads the first names
-  w.FirstNameBox()->setCurrentIndex(1);            // "иван"
-  w.PatronymicBox()->SetText(QStringLiteral("иванович"));
+  PhoneBox(w)->setText(QStringLiteral("1234567"));
+  SurnameBox(w)->SetText(QStringLiteral("иванов"));
+  FirstNameBox(w)->setFocus(Qt::TabFocusReason);  // loads the first names
+  FirstNameBox(w)->setCurrentIndex(1);            // "иван"
+  PatronymicBox(w)->SetText(QStringLiteral("иванович"));
   QWidget* target = w.findChild<QWidget*>(focus);
   QVERIFY(target);
   target->setFocus(Qt::TabFocusReason);
@@ -343,21 +348,21 @@ void MainWindowTest::escapeClearsTheFocusedField() {
 
   QVERIFY(w.isVisible());
   QCOMPARE(w.result(), 0);
-  QCOMPARE(w.PhoneBox()->text().isEmpty(), cleared.contains('p'));
-  QCOMPARE(w.SurnameBox()->Text().isEmpty(), cleared.contains('s'));
-  QCOMPARE(w.FirstNameBox()->Text().isEmpty(), cleared.contains('f'));
-  QCOMPARE(w.PatronymicBox()->Text().isEmpty(), cleared.contains('o'));
+  QCOMPARE(PhoneBox(w)->text().isEmpty(), cleared.contains('p'));
+  QCOMPARE(SurnameBox(w)->Text().isEmpty(), cleared.contains('s'));
+  QCOMPARE(FirstNameBox(w)->Text().isEmpty(), cleared.contains('f'));
+  QCOMPARE(PatronymicBox(w)->Text().isEmpty(), cleared.contains('o'));
   // Clearing a text keeps the list and the selection.
-  QCOMPARE(w.FirstNameBox()->count(), 4);
-  QCOMPARE(w.FirstNameBox()->currentIndex(), 1);
-  QCOMPARE(w.SearchButton()->text(), QStringLiteral("Искать"));
-  QCOMPARE(w.SearchModeBox()->currentIndex(), 0);
+  QCOMPARE(FirstNameBox(w)->count(), 4);
+  QCOMPARE(FirstNameBox(w)->currentIndex(), 1);
+  QCOMPARE(SearchButton(w)->text(), QStringLiteral("Искать"));
+  QCOMPARE(SearchModeBox(w)->currentIndex(), 0);
 }
 
 void MainWindowTest::escapeInAnOpenListClearsTheFieldAndKeepsTheList() {
   WindowFixture f;
   CPhoneBookDlg& w = *f.window;
-  CAutoCombo* box = w.FirstNameBox();
+  CAutoCombo* box = FirstNameBox(w);
   box->setFocus(Qt::TabFocusReason);
   box->SetText(QStringLiteral("ив"));
   box->showPopup();
@@ -376,7 +381,7 @@ void MainWindowTest::escapeInAnOpenListClearsTheFieldAndKeepsTheList() {
 
   // The search-mode list swallows Escape too: it stays open, and neither the
   // mode nor any field changes.
-  QComboBox* modes = w.SearchModeBox();
+  QComboBox* modes = SearchModeBox(w);
   modes->setFocus(Qt::TabFocusReason);
   modes->setCurrentIndex(2);
   modes->showPopup();
@@ -412,7 +417,7 @@ void MainWindowTest::enterSearchesAndNeverCloses() {
   QFETCH(int, modifiers);
   WindowFixture f;
   CPhoneBookDlg& w = *f.window;
-  TypeText(w.PhoneBox(), "9999999");
+  TypeText(PhoneBox(w), "9999999");
   QWidget* target = w.findChild<QWidget*>(focus);
   target->setFocus(Qt::TabFocusReason);
 
@@ -420,8 +425,8 @@ void MainWindowTest::enterSearchesAndNeverCloses() {
 
   QVERIFY(w.isVisible());
   QCOMPARE(w.result(), 0);
-  QCOMPARE(w.List()->ItemCount(), 1);
-  QCOMPARE(w.List()->ItemData(0), 9);
+  QCOMPARE(ResultsList(w)->ItemCount(), 1);
+  QCOMPARE(ResultsList(w)->ItemData(0), 9);
   QVERIFY(w.windowTitle().startsWith(QStringLiteral("Zvon (10 записей): найдено 1 (")));
 }
 
@@ -431,7 +436,7 @@ void MainWindowTest::freeAreaMenuOffersAboutWithItsPrompt() {
   QStringList texts;
   QString prompt, after_close, opened;
   connect(w.window(), &QWidget::windowTitleChanged, [&](const QString& t) { texts << t; });
-  connect(f.window.get(), &CPhoneBookDlg::MenuAboutToOpen, [&](QMenu* menu) {
+  connect(&PartOf<ResultsActions>(*f.window), &ResultsActions::MenuAboutToOpen, [&](QMenu* menu) {
     QTimer::singleShot(0, menu, [&, menu] {
       QStringList items;
       for (QAction* a : menu->actions()) items << a->text();
@@ -460,14 +465,14 @@ void MainWindowTest::rightClickOnAControlOpensNoWindowMenu() {
   WindowFixture f;
   CPhoneBookDlg& w = *f.window;
   int menus = 0;
-  connect(f.window.get(), &CPhoneBookDlg::MenuAboutToOpen, [&](QMenu* menu) {
+  connect(&PartOf<ResultsActions>(*f.window), &ResultsActions::MenuAboutToOpen, [&](QMenu* menu) {
     ++menus;
     QTimer::singleShot(0, menu, &QMenu::close);
   });
-  const QPoint on_button = w.SearchButton()->geometry().center();
-  QContextMenuEvent event(QContextMenuEvent::Mouse, w.SearchButton()->rect().center(),
+  const QPoint on_button = SearchButton(w)->geometry().center();
+  QContextMenuEvent event(QContextMenuEvent::Mouse, SearchButton(w)->rect().center(),
                           w.mapToGlobal(on_button));
-  QApplication::sendEvent(w.SearchButton(), &event);
+  QApplication::sendEvent(SearchButton(w), &event);
   QCOMPARE(menus, 0);
 }
 
@@ -475,7 +480,7 @@ void MainWindowTest::helpKeyOpensAbout() {
   WindowFixture f;
   QString opened;
   CloseNextModal(&opened);
-  QTest::keyClick(f.window->PhoneBox(), Qt::Key_F1);
+  QTest::keyClick(PhoneBox(*f.window), Qt::Key_F1);
   QCOMPARE(opened, QStringLiteral("abonix::CAboutDlg"));
   QVERIFY(f.window->isVisible());
 }

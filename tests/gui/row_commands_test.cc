@@ -11,6 +11,8 @@
 #include <functional>
 
 #include "app/phone_book_dlg.h"
+#include "app/results_actions.h"
+#include "app/search_flow.h"
 #include "tests/gui/gui_fixture.h"
 #include "ui/auto_combo.h"
 #include "ui/menus.h"
@@ -22,18 +24,19 @@ namespace {
 
 std::vector<int> ListRecords(const CPhoneBookDlg& w) {
   std::vector<int> records;
-  for (int row = 0; row < w.List()->ItemCount(); ++row) records.push_back(w.List()->ItemData(row));
+  for (int row = 0; row < ResultsList(w)->ItemCount(); ++row)
+    records.push_back(ResultsList(w)->ItemData(row));
   return records;
 }
 
 // Right-clicks a row (-1: below the rows) and lets answer work the menu
 // while it is open; answer closes it.
 void RightClickRow(CPhoneBookDlg& w, int row, std::function<void(QMenu*)> answer) {
-  CSortList* list = w.List();
+  CSortList* list = ResultsList(w);
   QPoint at(10, list->viewport()->height() - 3);
   if (row >= 0) at = list->visualRect(list->Model()->index(row, 2)).center();
-  QMetaObject::Connection c =
-      QObject::connect(&w, &CPhoneBookDlg::MenuAboutToOpen, [answer](QMenu* menu) {
+  QMetaObject::Connection c = QObject::connect(
+      &PartOf<ResultsActions>(w), &ResultsActions::MenuAboutToOpen, [answer](QMenu* menu) {
         QTimer::singleShot(0, menu, [menu, answer] {
           answer(menu);
           if (menu->isVisible()) menu->close();
@@ -102,7 +105,7 @@ void RowCommandsTest::emptyListGreysEveryCommand() {
   QCOMPARE(prompts,
            (QStringList{"command32776", base + "искать другие телефоны этого человека",
                         "command32771", base + "скопировать в буфер обмена текущий элемент"}));
-  QCOMPARE(w.CurrentItem(), -1);
+  QCOMPARE(PartOf<ResultsActions>(w).CurrentItem(), -1);
   QCOMPARE(w.windowTitle(), kIdleTitle);
   QVERIFY(f.presenter.shown.empty());
 
@@ -134,7 +137,7 @@ void RowCommandsTest::highlightedItemsShowTheirPrompts() {
                                  base + "скопировать в буфер обмена все содержимое списка",
                                  base + "сохранить в файл все содержимое списка"}));
   QCOMPARE(w.windowTitle(), kIdleTitle);  // the closed menu leaves the idle title
-  QCOMPARE(w.CurrentItem(), 1);
+  QCOMPARE(PartOf<ResultsActions>(w).CurrentItem(), 1);
 }
 
 void RowCommandsTest::copyCommandsReachTheClipboard() {
@@ -156,33 +159,33 @@ void RowCommandsTest::otherPhonesOfAPersonAfterHeadersWereDragged() {
   WindowFixture f;
   CPhoneBookDlg& w = *f.window;
   // A form in another state: phone mode, another search mode, names typed.
-  w.FirstNameBox()->setFocus(Qt::TabFocusReason);
-  w.FirstNameBox()->setCurrentIndex(0);  // анна, selected
-  w.SearchModeBox()->setCurrentIndex(2);
+  FirstNameBox(w)->setFocus(Qt::TabFocusReason);
+  FirstNameBox(w)->setCurrentIndex(0);  // анна, selected
+  SearchModeBox(w)->setCurrentIndex(2);
   SearchPhone(w, QStringLiteral("???????"));
-  QVERIFY(!w.OwnerMode());
-  QHeaderView* header = w.List()->horizontalHeader();
+  QVERIFY(!PartOf<SearchFlow>(w).OwnerMode());
+  QHeaderView* header = ResultsList(w)->horizontalHeader();
   header->moveSection(header->visualIndex(3), 0);
   header->moveSection(header->visualIndex(2), 1);  // Отчество, Имя, №, Фамилия
-  w.List()->OnColumnClick(1);                      // sorted by surname: Иванов rows 3-5
-  QCOMPARE(w.List()->ItemData(3), 0);
+  ResultsList(w)->OnColumnClick(1);                // sorted by surname: Иванов rows 3-5
+  QCOMPARE(ResultsList(w)->ItemData(3), 0);
 
   RightClickRow(w, 3, [](QMenu* menu) { Choose(menu, 32776); });
 
   QCOMPARE(ListRecords(w), (std::vector<int>{0, 3, 7}));
-  QCOMPARE(w.SurnameBox()->Text(), QStringLiteral("иванов"));
-  QCOMPARE(w.FirstNameBox()->Text(), QStringLiteral("иван"));
-  QCOMPARE(w.PatronymicBox()->Text(), QStringLiteral("иванович"));
-  for (CAutoCombo* box : {w.SurnameBox(), w.FirstNameBox(), w.PatronymicBox()}) {
+  QCOMPARE(SurnameBox(w)->Text(), QStringLiteral("иванов"));
+  QCOMPARE(FirstNameBox(w)->Text(), QStringLiteral("иван"));
+  QCOMPARE(PatronymicBox(w)->Text(), QStringLiteral("иванович"));
+  for (CAutoCombo* box : {SurnameBox(w), FirstNameBox(w), PatronymicBox(w)}) {
     QCOMPARE(box->currentIndex(), -1);  // searched by their texts
   }
-  QCOMPARE(w.SearchModeBox()->currentIndex(), 0);
-  QCOMPARE(w.SearchModeBox()->currentText(), QStringLiteral("точный"));
-  QVERIFY(w.OwnerMode());
-  QVERIFY(w.PhoneBox()->isReadOnly());
+  QCOMPARE(SearchModeBox(w)->currentIndex(), 0);
+  QCOMPARE(SearchModeBox(w)->currentText(), QStringLiteral("точный"));
+  QVERIFY(PartOf<SearchFlow>(w).OwnerMode());
+  QVERIFY(PhoneBox(w)->isReadOnly());
   QVERIFY(w.windowTitle().startsWith(QStringLiteral("Zvon (10 записей): найдено 3 (")));
-  QCOMPARE(w.SurnameBox()->count(), 0);  // the program's texts load no list
-  QCOMPARE(w.List()->Header()->ArrowSection(), -1);
+  QCOMPARE(SurnameBox(w)->count(), 0);  // the program's texts load no list
+  QCOMPARE(ResultsList(w)->Header()->ArrowSection(), -1);
 }
 
 void RowCommandsTest::otherPhonesBelowTheRowsDoesNothing() {
@@ -191,8 +194,8 @@ void RowCommandsTest::otherPhonesBelowTheRowsDoesNothing() {
   SearchPhone(w, QStringLiteral("123456?"));
   RightClickRow(w, -1, [](QMenu* menu) { Choose(menu, 32776); });
   QCOMPARE(ListRecords(w), (std::vector<int>{0, 3, 7}));
-  QVERIFY(!w.OwnerMode());
-  QCOMPARE(w.SurnameBox()->Text(), QString());
+  QVERIFY(!PartOf<SearchFlow>(w).OwnerMode());
+  QCOMPARE(SurnameBox(w)->Text(), QString());
 }
 
 QTEST_MAIN(RowCommandsTest)

@@ -7,10 +7,12 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
-#include <QTimer>
 
 #include "app/about_dlg.h"
 #include "app/phone_book_dlg.h"
+#include "app/results_actions.h"
+#include "app/search_flow.h"
+#include "app/title_line.h"
 #include "tests/gui/gui_fixture.h"
 #include "ui/auto_combo.h"
 #include "ui/sort_list.h"
@@ -25,19 +27,20 @@ const QString kBadPhone = QStringLiteral(
 
 std::vector<int> ListRecords(const CPhoneBookDlg& w) {
   std::vector<int> records;
-  for (int row = 0; row < w.List()->ItemCount(); ++row) records.push_back(w.List()->ItemData(row));
+  for (int row = 0; row < ResultsList(w)->ItemCount(); ++row)
+    records.push_back(ResultsList(w)->ItemData(row));
   return records;
 }
 
 // Fills the owner form as a user would leave it, then runs the search.
 void OwnerSearch(CPhoneBookDlg& w, const QString& surname, const QString& first,
                  const QString& patronymic, int mode) {
-  w.SurnameBox()->setFocus(Qt::TabFocusReason);
-  w.SurnameBox()->SetText(surname);
-  w.FirstNameBox()->SetText(first);
-  w.PatronymicBox()->SetText(patronymic);
-  w.SearchModeBox()->setCurrentIndex(mode);
-  QTest::mouseClick(w.SearchButton(), Qt::LeftButton);
+  SurnameBox(w)->setFocus(Qt::TabFocusReason);
+  SurnameBox(w)->SetText(surname);
+  FirstNameBox(w)->SetText(first);
+  PatronymicBox(w)->SetText(patronymic);
+  SearchModeBox(w)->setCurrentIndex(mode);
+  QTest::mouseClick(SearchButton(w), Qt::LeftButton);
 }
 
 bool IsTimingTitle(const QString& title, int found) {
@@ -83,8 +86,8 @@ void SearchTest::phoneNumberFindsItsLastRecord() {
   QFETCH(int, record);
   WindowFixture f;
   CPhoneBookDlg& w = *f.window;
-  TypeText(w.PhoneBox(), phone);
-  QTest::keyClick(w.PhoneBox(), Qt::Key_Return);
+  TypeText(PhoneBox(w), phone);
+  QTest::keyClick(PhoneBox(w), Qt::Key_Return);
   QCOMPARE(ListRecords(w), record < 0 ? std::vector<int>{} : std::vector<int>{record});
   QVERIFY2(IsTimingTitle(w.windowTitle(), record < 0 ? 0 : 1), qPrintable(w.windowTitle()));
   QVERIFY(f.presenter.shown.empty());
@@ -111,18 +114,18 @@ void SearchTest::refusedPhoneTextsLeaveTheTitle() {
   QFETCH(QString, message);
   WindowFixture f;
   CPhoneBookDlg& w = *f.window;
-  TypeText(w.PhoneBox(), QStringLiteral("1234567"));
-  QTest::keyClick(w.PhoneBox(), Qt::Key_Return);
-  QCOMPARE(w.List()->ItemCount(), 1);
-  w.SetStatus(-1, -1, false);
-  w.PhoneBox()->setText(phone);
-  QTest::keyClick(w.PhoneBox(), Qt::Key_Return);
+  TypeText(PhoneBox(w), QStringLiteral("1234567"));
+  QTest::keyClick(PhoneBox(w), Qt::Key_Return);
+  QCOMPARE(ResultsList(w)->ItemCount(), 1);
+  PartOf<TitleLine>(w).SetStatus(-1, -1, false);
+  PhoneBox(w)->setText(phone);
+  QTest::keyClick(PhoneBox(w), Qt::Key_Return);
   QCOMPARE(int(f.presenter.shown.size()), 1);
   QCOMPARE(f.presenter.shown[0].text, message);
   QCOMPARE(int(f.presenter.shown[0].icon), int(MessageIcon::kExclamation));
   QCOMPARE(w.windowTitle(), kIdleTitle);
-  QCOMPARE(w.List()->ItemCount(), 0);  // the earlier results are gone all the same
-  QVERIFY(w.SearchResults().empty());
+  QCOMPARE(ResultsList(w)->ItemCount(), 0);  // the earlier results are gone all the same
+  QVERIFY(ResultsList(w)->Results().empty());
 }
 
 void SearchTest::patternListsAscendingWithProgressUnderTheWaitCursor() {
@@ -135,12 +138,12 @@ void SearchTest::patternListsAscendingWithProgressUnderTheWaitCursor() {
     waiting << (QApplication::overrideCursor() &&
                 QApplication::overrideCursor()->shape() == Qt::WaitCursor);
   });
-  TypeText(w.PhoneBox(), QStringLiteral("123456?"));
-  QTest::keyClick(w.PhoneBox(), Qt::Key_Return);
+  TypeText(PhoneBox(w), QStringLiteral("123456?"));
+  QTest::keyClick(PhoneBox(w), Qt::Key_Return);
 
-  QCOMPARE(w.SearchResults(), (std::vector<int32_t>{7, 3, 0}));
+  QCOMPARE(ResultsList(w)->Results(), (std::vector<int32_t>{7, 3, 0}));
   QCOMPARE(ListRecords(w), (std::vector<int>{0, 3, 7}));
-  QCOMPARE(w.List()->ItemText(0, 0), std::string("1234567"));
+  QCOMPARE(ResultsList(w)->ItemText(0, 0), std::string("1234567"));
   // Ten records make a step of one record: matches 7, 3 and 0 report 50 - 7,
   // 50 - 3 and 50 fiftieths.
   QCOMPARE(titles.size(), 4);
@@ -158,8 +161,8 @@ void SearchTest::patternListsAscendingWithProgressUnderTheWaitCursor() {
 void SearchTest::sevenWildcardsListEveryRecord() {
   WindowFixture f;
   CPhoneBookDlg& w = *f.window;
-  TypeText(w.PhoneBox(), QStringLiteral("???????"));
-  QTest::keyClick(w.PhoneBox(), Qt::Key_Return);
+  TypeText(PhoneBox(w), QStringLiteral("???????"));
+  QTest::keyClick(PhoneBox(w), Qt::Key_Return);
   QCOMPARE(ListRecords(w), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
   QVERIFY(IsTimingTitle(w.windowTitle(), 10));
 }
@@ -168,7 +171,7 @@ void SearchTest::ownerExactListsThePersonsNumbers() {
   WindowFixture f;
   CPhoneBookDlg& w = *f.window;
   QStringList titles;
-  w.SetStatus(0, 0, false);
+  PartOf<TitleLine>(w).SetStatus(0, 0, false);
   connect(&w, &QWidget::windowTitleChanged, [&](const QString& t) { titles << t; });
   OwnerSearch(w, QStringLiteral("иванов"), QStringLiteral("иван"), QStringLiteral("иванович"), 0);
   QCOMPARE(ListRecords(w), (std::vector<int>{0, 3, 7}));
@@ -221,17 +224,17 @@ void SearchTest::ownerExactUnknownNameFocusesItsBox() {
   QCOMPARE(int(f.presenter.shown[0].icon), int(MessageIcon::kExclamation));
   QVERIFY(f.presenter.shown[0].focus);
   QCOMPARE(f.presenter.shown[0].focus->objectName(), focus);  // focused before the box came up
-  QCOMPARE(w.List()->ItemCount(), 0);
+  QCOMPARE(ResultsList(w)->ItemCount(), 0);
   QCOMPARE(w.windowTitle(), kIdleTitle);
 }
 
 void SearchTest::ownerModeWithEmptyNamesSearchesThePhone() {
   WindowFixture f;
   CPhoneBookDlg& w = *f.window;
-  TypeText(w.PhoneBox(), QStringLiteral("9999999"));
-  w.SurnameBox()->setFocus(Qt::TabFocusReason);
-  QVERIFY(w.OwnerMode());
-  QTest::keyClick(w.SurnameBox(), Qt::Key_Return);
+  TypeText(PhoneBox(w), QStringLiteral("9999999"));
+  SurnameBox(w)->setFocus(Qt::TabFocusReason);
+  QVERIFY(PartOf<SearchFlow>(w).OwnerMode());
+  QTest::keyClick(SurnameBox(w), Qt::Key_Return);
   QCOMPARE(ListRecords(w), std::vector<int>{9});
 }
 
@@ -295,30 +298,28 @@ void SearchTest::hiddenSurnameOpensAboutAndIsCleared() {
   WindowFixture f;
   CPhoneBookDlg& w = *f.window;
   QString opened;
-  QTimer::singleShot(0, [&] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr) return;
+  AnswerNextModal([&](QWidget* modal) {
     opened = QString::fromLatin1(modal->metaObject()->className());
     QTest::keyClick(modal, Qt::Key_A);  // a typed character closes it
   });
   OwnerSearch(w, QStringLiteral("FygzXJZS"), QString(), QString(), 0);
   QCOMPARE(opened, QStringLiteral("abonix::CAboutDlg"));
-  QCOMPARE(w.SurnameBox()->Text(), QString());
-  QCOMPARE(w.List()->ItemCount(), 0);
+  QCOMPARE(SurnameBox(w)->Text(), QString());
+  QCOMPARE(ResultsList(w)->ItemCount(), 0);
   QVERIFY(f.presenter.shown.empty());
 }
 
 void SearchTest::newSearchClearsTheOldRows() {
   WindowFixture f;
   CPhoneBookDlg& w = *f.window;
-  TypeText(w.PhoneBox(), QStringLiteral("???????"));
-  QTest::keyClick(w.PhoneBox(), Qt::Key_Return);
-  QCOMPARE(w.List()->ItemCount(), 10);
-  w.PhoneBox()->setText(QStringLiteral("8888888"));
-  QTest::keyClick(w.PhoneBox(), Qt::Key_Return);
-  QCOMPARE(w.List()->ItemCount(), 0);
-  QVERIFY(w.SearchResults().empty());
-  QCOMPARE(w.CurrentItem(), -1);
+  TypeText(PhoneBox(w), QStringLiteral("???????"));
+  QTest::keyClick(PhoneBox(w), Qt::Key_Return);
+  QCOMPARE(ResultsList(w)->ItemCount(), 10);
+  PhoneBox(w)->setText(QStringLiteral("8888888"));
+  QTest::keyClick(PhoneBox(w), Qt::Key_Return);
+  QCOMPARE(ResultsList(w)->ItemCount(), 0);
+  QVERIFY(ResultsList(w)->Results().empty());
+  QCOMPARE(PartOf<ResultsActions>(w).CurrentItem(), -1);
 }
 
 QTEST_MAIN(SearchTest)

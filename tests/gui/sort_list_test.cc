@@ -24,9 +24,9 @@ std::vector<int> ListRecords(const CSortList& list) {
 }
 
 void SearchEverything(CPhoneBookDlg& w) {
-  w.PhoneBox()->setFocus(Qt::TabFocusReason);
-  w.PhoneBox()->setText(QStringLiteral("???????"));
-  QTest::keyClick(w.PhoneBox(), Qt::Key_Return);
+  PhoneBox(w)->setFocus(Qt::TabFocusReason);
+  PhoneBox(w)->setText(QStringLiteral("???????"));
+  QTest::keyClick(PhoneBox(w), Qt::Key_Return);
 }
 
 // A click on the header section that shows a column (logical index).
@@ -57,6 +57,7 @@ class SortListTest : public QObject {
   void restingMouseSelectsTheRowUnderIt();
   void homeEndAndPageKeysMoveTheSelectedRow();
   void rowsChangeWithoutAModelReset();
+  void theListKeepsTheResultsItShows();
 };
 
 void SortListTest::modelPassesTheTester() {
@@ -80,7 +81,7 @@ void SortListTest::modelPassesTheTester() {
 void SortListTest::cellsShowNumbersAndCapitalisedNames() {
   WindowFixture f;
   SearchEverything(*f.window);
-  const CSortList& list = *f.window->List();
+  const CSortList& list = *ResultsList(*f.window);
   auto row = [&](int r) {
     QStringList cells;
     for (int c = 0; c < 4; ++c) cells << list.Model()->index(r, c).data().toString();
@@ -117,7 +118,7 @@ void SortListTest::headerClicksSortAndMarkOneColumn() {
   QFETCH(bool, down);
   WindowFixture f;
   SearchEverything(*f.window);
-  CSortList* list = f.window->List();
+  CSortList* list = ResultsList(*f.window);
   for (int column : clicks) ClickHeader(list, column);
   QCOMPARE(ListRecords(*list), records);
   QCOMPARE(list->Header()->ArrowSection(), arrowColumn);
@@ -125,12 +126,12 @@ void SortListTest::headerClicksSortAndMarkOneColumn() {
   QCOMPARE(list->ReverseOrder(), down);
   QVERIFY(QApplication::overrideCursor() == nullptr);
   // The results keep the order found whatever the list shows.
-  QCOMPARE(f.window->SearchResults(), (std::vector<int32_t>{9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
+  QCOMPARE(ResultsList(*f.window)->Results(), (std::vector<int32_t>{9, 8, 7, 6, 5, 4, 3, 2, 1, 0}));
 }
 
 void SortListTest::newSearchRemovesTheArrowAndRestartsTheOrder() {
   WindowFixture f;
-  CSortList* list = f.window->List();
+  CSortList* list = ResultsList(*f.window);
   SearchEverything(*f.window);
   ClickHeader(list, 1);
   ClickHeader(list, 1);  // now descending, ReverseOrder true
@@ -145,7 +146,7 @@ void SortListTest::newSearchRemovesTheArrowAndRestartsTheOrder() {
 
 void SortListTest::clickOnAnEmptyListDoesNothing() {
   WindowFixture f;
-  CSortList* list = f.window->List();
+  CSortList* list = ResultsList(*f.window);
   ClickHeader(list, 1);
   QCOMPARE(list->Header()->ArrowSection(), -1);
   QVERIFY(list->ReverseOrder());
@@ -153,7 +154,7 @@ void SortListTest::clickOnAnEmptyListDoesNothing() {
 
 void SortListTest::draggedHeadersKeepColumnIndices() {
   WindowFixture f;
-  CSortList* list = f.window->List();
+  CSortList* list = ResultsList(*f.window);
   SearchEverything(*f.window);
   QHeaderView* header = list->horizontalHeader();
   QVERIFY(header->sectionsMovable());
@@ -201,7 +202,7 @@ void SortListTest::arrowImagesAreTheDescribedTriangles() {
 
 void SortListTest::arrowIsDrawnRightOfTheHeaderText() {
   WindowFixture f;
-  CSortList* list = f.window->List();
+  CSortList* list = ResultsList(*f.window);
   SearchEverything(*f.window);
   ClickHeader(list, 2);
   SortHeader* header = list->Header();
@@ -230,7 +231,7 @@ void SortListTest::arrowIsDrawnRightOfTheHeaderText() {
 
 void SortListTest::restingMouseSelectsTheRowUnderIt() {
   WindowFixture f;
-  CSortList* list = f.window->List();
+  CSortList* list = ResultsList(*f.window);
   SearchEverything(*f.window);
   const QRect row3 = list->visualRect(list->Model()->index(3, 1));
   QTest::mouseMove(list->viewport(), row3.center());
@@ -246,7 +247,7 @@ void SortListTest::homeEndAndPageKeysMoveTheSelectedRow() {
   c.patronymics = {Cp("иванович")};
   for (uint32_t i = 0; i < 100; ++i) c.records.push_back({1000000 + i, 0, 0, 0});
   WindowFixture f(EncodeZvon(c));
-  CSortList* list = f.window->List();
+  CSortList* list = ResultsList(*f.window);
   SearchEverything(*f.window);
   QCOMPARE(list->ItemCount(), 100);
   list->setFocus(Qt::TabFocusReason);
@@ -292,7 +293,7 @@ void SortListTest::rowsChangeWithoutAModelReset() {
 
   std::vector<int32_t> results;
   for (int i = base.RecordCount() - 1; i >= 0; --i) results.push_back(i);  // as ??????? finds them
-  list.ShowBackwards(&results);
+  list.ShowResults(results);
   QCOMPARE(list.ItemCount(), base.RecordCount());
   QCOMPARE(inserted.count(), 1);
   QCOMPARE(list.ItemData(0), 0);
@@ -314,6 +315,33 @@ void SortListTest::rowsChangeWithoutAModelReset() {
   QCOMPARE(inserted.count(), 2);
   QCOMPARE(list.ItemData(0), 3);
   QCOMPARE(resets.count(), 0);
+}
+
+// The results handed to the list are the list's: what the caller does with
+// its own vector afterwards changes nothing shown, a sort leaves the order
+// found (which is what is saved) alone, and the next rows drop them.
+void SortListTest::theListKeepsTheResultsItShows() {
+  CPhoneBase base;
+  const std::string bytes = SampleBytes();
+  QVERIFY(base.LoadFromMemory(bytes.data(), bytes.size()).ok());
+  CSortList list;
+  list.SetDirectory(&base);
+  {
+    std::vector<int32_t> found = {7, 3, 0};  // as 123456? finds them
+    list.ShowResults(found);
+    found.assign({9, 9, 9, 9, 9});  // the search refills its own array
+  }
+  QCOMPARE(list.ItemCount(), 3);
+  QCOMPARE((QList<int>{list.ItemData(0), list.ItemData(1), list.ItemData(2)}),
+           (QList<int>{0, 3, 7}));
+  QCOMPARE(list.ItemText(2, 0), std::string("1234569"));
+  list.OnColumnClick(0);  // numbers descending
+  QCOMPARE((QList<int>{list.ItemData(0), list.ItemData(1), list.ItemData(2)}),
+           (QList<int>{7, 3, 0}));
+  QCOMPARE(list.Results(), (std::vector<int32_t>{7, 3, 0}));
+  list.ResetList();
+  QCOMPARE(list.ItemCount(), 0);
+  QVERIFY(list.Results().empty());
 }
 
 QTEST_MAIN(SortListTest)

@@ -11,9 +11,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
-#include <functional>
 
+#include "tests/gui/gui_fixture.h"
 #include "ui/presenter.h"
 
 using namespace abonix;
@@ -27,24 +26,10 @@ QStringList ButtonTexts(const QList<QAbstractButton*>& buttons) {
   return texts;
 }
 
-// Runs inspect on the next modal window once it is up, then closes it with reject.
-void OnNextModal(std::function<void(QWidget*)> inspect) {
-  auto poll = std::make_shared<std::function<void()>>();
-  *poll = [inspect, poll] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || !modal->isVisible()) {
-      QTimer::singleShot(10, *poll);
-      return;
-    }
-    inspect(modal);
-  };
-  QTimer::singleShot(0, *poll);
-}
-
 // What a Yes/No message box of the viewer shows on its buttons.
 QStringList QuestionButtons() {
   QStringList texts;
-  OnNextModal([&](QWidget* modal) {
+  AnswerNextModal([&](QWidget* modal) {
     auto* box = qobject_cast<QMessageBox*>(modal);
     if (box == nullptr) return;
     texts = ButtonTexts(box->buttons());
@@ -79,7 +64,7 @@ void StandardTextsTest::messageBoxButtonsAreRussian() {
   QCOMPARE(QuestionButtons(), (QStringList{"Да", "Нет"}));
 
   QStringList ok;
-  OnNextModal([&](QWidget* modal) {
+  AnswerNextModal([&](QWidget* modal) {
     auto* box = qobject_cast<QMessageBox*>(modal);
     if (box == nullptr) return;
     ok = ButtonTexts(box->buttons());
@@ -114,7 +99,7 @@ void StandardTextsTest::saveDialogAndItsOverwriteQuestionAreRussian() {
   // Accepting the name of an existing file asks first.
   QString question;
   QStringList answers;
-  OnNextModal([&](QWidget* modal) {
+  AnswerNextModal([&](QWidget* modal) {
     auto* box = qobject_cast<QMessageBox*>(modal);
     if (box == nullptr) return;
     question = box->text();
