@@ -217,7 +217,7 @@ void Bench::MeasurePeakMemory() {
   // copy, and its first sort writes the packed rows it shows from then on.
   RecordIndexArray rows;
   RowSorter sorter(base_);
-  sorter.Sort(1, false, all_results_, /*backwards=*/true, &rows);
+  sorter.Sort(Column::kSurname, false, all_results_, /*backwards=*/true, &rows);
   peak_rss_kb_ = PeakRssKb();
 }
 
@@ -448,9 +448,9 @@ void Bench::RunQueries() {
 
   // "Other phones": the names of a result row, lower-cased as the viewer
   // takes them from the cells, searched as an exact owner.
-  std::string s = ToLowerCp1251(CellText(base_, other_record_, 1));
-  std::string f = ToLowerCp1251(CellText(base_, other_record_, 2));
-  std::string p = ToLowerCp1251(CellText(base_, other_record_, 3));
+  std::string s = ToLowerCp1251(CellText(base_, other_record_, Column::kSurname));
+  std::string f = ToLowerCp1251(CellText(base_, other_record_, Column::kFirstName));
+  std::string p = ToLowerCp1251(CellText(base_, other_record_, Column::kPatronymic));
   Query("other phones of " + present, OwnerForm(SurnameMode::kExact, s, f, p), by_person,
         {Cp1251ToUtf8(s), Cp1251ToUtf8(f), Cp1251ToUtf8(p)}, false);
 
@@ -497,7 +497,7 @@ void Bench::RunSorts() {
     for (size_t i = 1; i < rows.size(); ++i) {
       bool in_order =
           column == 0 ? base_.NumberAt(rows[i - 1]) >= base_.NumberAt(rows[i])
-                      : MbsICmp(CellText(base_, rows[i - 1], 1), CellText(base_, rows[i], 1)) <= 0;
+                      : MbsICmp(CellText(base_, rows[i - 1], Column::kSurname), CellText(base_, rows[i], Column::kSurname)) <= 0;
       if (!in_order) {
         line->note = "NOT SORTED at row " + std::to_string(i);
         ++mismatches_;
@@ -511,7 +511,7 @@ void Bench::RunSorts() {
     line.label = "first sort by surname: ranks + " + std::to_string(rows_all.size()) + " rows";
     std::vector<int32_t> rows = rows_all;
     Clock::time_point start = Clock::now();
-    sorter.Sort(1, false, &rows);
+    sorter.Sort(Column::kSurname, false, &rows);
     line.ours_ms = MillisecondsSince(start);
     line.ours_count = (long long)rows.size();
     check_order(&line, 1, rows);
@@ -527,7 +527,7 @@ void Bench::RunSorts() {
                  (sort.column == 0 ? "number" : "surname");
     std::vector<int32_t> rows;
     line.ours_ms = MedianWithSetup([&] { rows = *sort.rows; },
-                                   [&] { sorter.Sort(sort.column, false, &rows); }, repeat_);
+                                   [&] { sorter.Sort(kColumns[sort.column].column, false, &rows); }, repeat_);
     line.ours_count = (long long)rows.size();
     check_order(&line, sort.column, rows);
     if (have_sqlite_) {
@@ -556,26 +556,26 @@ void Bench::RunSorts() {
 // first shown and sorted by the earlier column. The viewer toggles the sort
 // direction at each click; so does this.
 void Bench::RunSortsFromEveryOrder() {
-  static constexpr const char* kColumns[] = {"number", "surname", "first name", "patronymic"};
+  static constexpr const char* kColumnNames[] = {"number", "surname", "first name", "patronymic"};
   RowSorter sorter(base_);
   for (int from = 0; from < kColumnCount; ++from) {
     RecordIndexArray ordered;
-    sorter.Sort(from, false, all_results_, /*backwards=*/true, &ordered);
+    sorter.Sort(kColumns[from].column, false, all_results_, /*backwards=*/true, &ordered);
     for (int to = 0; to < kColumnCount; ++to) {
       Line line;
       line.search = false;
-      line.label = std::string("click: ") + kColumns[to] + " from " +
-                   (from == to ? "its own order" : kColumns[from]);
+      line.label = std::string("click: ") + kColumnNames[to] + " from " +
+                   (from == to ? "its own order" : kColumnNames[from]);
       RecordIndexArray rows;
       line.ours_ms =
-          MedianWithSetup([&] { rows = ordered; }, [&] { sorter.Sort(to, true, &rows); }, repeat_);
+          MedianWithSetup([&] { rows = ordered; }, [&] { sorter.Sort(kColumns[to].column, true, &rows); }, repeat_);
       line.ours_count = (long long)rows.size();
       // Checked: the second sort after a search orders numbers ascending and
       // names descending.
       for (size_t i = 1; i < rows.size(); ++i) {
         const int32_t a = rows[i - 1], b = rows[i];
         bool in_order = to == 0 ? base_.NumberAt(a) <= base_.NumberAt(b)
-                                : MbsICmp(CellText(base_, a, to), CellText(base_, b, to)) >= 0;
+                                : MbsICmp(CellText(base_, a, kColumns[to].column), CellText(base_, b, kColumns[to].column)) >= 0;
         if (!in_order) {
           line.note = "NOT SORTED at row " + std::to_string(i);
           ++mismatches_;

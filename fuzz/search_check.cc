@@ -262,7 +262,7 @@ class Checker {
     std::vector<std::string> text;
     if (column > 0) {
       text.resize(size_t(base_.RecordCount()));
-      for (int32_t r : rows) text[size_t(r)] = CellText(base_, r, column);
+      for (int32_t r : rows) text[size_t(r)] = CellText(base_, r, kColumns[size_t(column)].column);
     }
     std::stable_sort(rows.begin(), rows.end(), [&](int32_t a, int32_t b) {
       if (column == 0) {
@@ -286,7 +286,8 @@ class Checker {
         if (r >= 0) rows.push_back(r);  // repeats allowed: the list may show a record twice
       }
     }
-    int column = (how >> 1) % kColumnCount;
+    int column = (how >> 1) % kColumnCount;  // the list's place of the column
+    const Column sorted_by = kColumns[size_t(column)].column;
     bool reverse_order = (how >> 3) & 1;
     bool backwards = (how >> 4) & 1;
     std::vector<int32_t> source = rows;
@@ -298,15 +299,15 @@ class Checker {
 
     RowSorter sorter(base_);
     std::vector<int32_t> in_place = rows;
-    sorter.Sort(column, reverse_order, &in_place);
+    sorter.Sort(sorted_by, reverse_order, &in_place);
     if (in_place != expected) return Fail(what + " differs from a plain stable sort");
     std::vector<int32_t> out;
-    sorter.Sort(column, reverse_order, source, backwards, &out);
+    sorter.Sort(sorted_by, reverse_order, source, backwards, &out);
     if (out != expected)
       return Fail(what + ", read " + (backwards ? "backwards" : "forwards") +
                   ", differs from a plain stable sort");
     RecordIndexArray packed;
-    sorter.Sort(column, reverse_order, source, backwards, &packed);
+    sorter.Sort(sorted_by, reverse_order, source, backwards, &packed);
     std::vector<int32_t> unpacked;
     packed.AppendBackwards(0, packed.size(), &unpacked);
     std::reverse(unpacked.begin(), unpacked.end());
@@ -315,7 +316,7 @@ class Checker {
     RecordIndexArray packed_rows;
     packed_rows.Resize(rows.size(), base_.RecordCount());
     for (size_t k = 0; k < rows.size(); ++k) packed_rows.Set(k, rows[k]);
-    sorter.Sort(column, reverse_order, &packed_rows);
+    sorter.Sort(sorted_by, reverse_order, &packed_rows);
     unpacked.clear();
     packed_rows.AppendBackwards(0, packed_rows.size(), &unpacked);
     std::reverse(unpacked.begin(), unpacked.end());
@@ -370,7 +371,7 @@ class Checker {
       }
     } else {
       form.owner_mode = true;
-      const int mode = (how >> 1) % 4;  // the search-mode box's entry
+      const int mode = (how >> 1) % int(kSurnameModes.size());  // the search-mode box's entry
       form.surname_mode = SurnameModeAt(mode);
       form.surname.text = Typed(base_.Surnames());
       form.first_name.text = Typed(base_.FirstNames());

@@ -11,25 +11,69 @@
 
 namespace abonix {
 
-std::string CellText(const CPhoneBase& base, int record, int column) {
+std::optional<Column> ColumnAt(int index) {
+  if (index < 0 || index >= kColumnCount) return std::nullopt;
+  return kColumns[index].column;
+}
+
+std::string CellText(const CPhoneBase& base, int record, Column column) {
   if (record < 0 || record >= base.RecordCount()) return std::string();
   switch (column) {
-    case 0: return std::to_string(base.NumberAt(record));
-    case 1: return CapitalizeFirst(base.SurnameText(base.SurnameAt(record)));
-    case 2: return CapitalizeFirst(base.FirstNameText(base.FirstNameAt(record)));
-    case 3: return CapitalizeFirst(base.PatronymicText(base.PatronymicAt(record)));
-    default: return std::string();
+    case Column::kNumber:
+      return std::to_string(base.NumberAt(record));
+    case Column::kSurname:
+      return CapitalizeFirst(base.SurnameText(base.SurnameAt(record)));
+    case Column::kFirstName:
+      return CapitalizeFirst(base.FirstNameText(base.FirstNameAt(record)));
+    case Column::kPatronymic:
+      return CapitalizeFirst(base.PatronymicText(base.PatronymicAt(record)));
   }
+  return std::string();
 }
 
 std::string RowText(const CPhoneBase& base, int record, int column_count) {
   std::string text;
-  for (int i = 0; i < column_count; ++i) {
+  for (int i = 0; i < column_count && i < kColumnCount; ++i) {
     if (i != 0) text += ' ';
-    text += CellText(base, record, i);
+    text += CellText(base, record, kColumns[i].column);
   }
   return text;
 }
+
+namespace {
+
+// The names a name column shows. The number column has none.
+const std::vector<std::string>& NamesOf(const CPhoneBase& base, Column column) {
+  static const std::vector<std::string> kNoNames;
+  switch (column) {
+    case Column::kNumber:
+      return kNoNames;
+    case Column::kSurname:
+      return base.Surnames();
+    case Column::kFirstName:
+      return base.FirstNames();
+    case Column::kPatronymic:
+      return base.Patronymics();
+  }
+  return kNoNames;
+}
+
+// Record r's raw field of a name column; the number column's number.
+uint32_t NameField(const CPhoneBase& base, Column column, int r) {
+  switch (column) {
+    case Column::kNumber:
+      return base.NumberAt(r);
+    case Column::kSurname:
+      return base.SurnameAt(r);
+    case Column::kFirstName:
+      return base.FirstNameAt(r);
+    case Column::kPatronymic:
+      return base.PatronymicAt(r);
+  }
+  return 0;
+}
+
+}  // namespace
 
 namespace {
 
@@ -190,9 +234,10 @@ void RowSorter::PrepareInBackground() {
   try {
     preparer_ = std::thread([this] {
       auto tables = std::make_unique<RankTables>();
-      MakeRanks(base_.Surnames(), &tables->ranks[1]);
-      MakeRanks(base_.FirstNames(), &tables->ranks[2]);
-      MakeRanks(base_.Patronymics(), &tables->ranks[3]);
+      for (const ColumnInfo& info : kColumns) {
+        if (info.column == Column::kNumber) continue;
+        MakeRanks(NamesOf(base_, info.column), &tables->ranks[static_cast<int>(info.column)]);
+      }
       prepared_ = std::move(tables);
       ready_.store(prepared_.get(), std::memory_order_release);
     });
@@ -201,12 +246,11 @@ void RowSorter::PrepareInBackground() {
   }
 }
 
-const std::vector<uint32_t>& RowSorter::Ranks(int column) {
-  if (const RankTables* ready = ready_.load(std::memory_order_acquire)) return ready->ranks[column];
-  std::vector<uint32_t>& ranks = own_.ranks[column];
-  const std::vector<std::string>& names = column == 1   ? base_.Surnames()
-                                          : column == 2 ? base_.FirstNames()
-                                                        : base_.Patronymics();
+const std::vector<uint32_t>& RowSorter::Ranks(Column column) {
+  const int slot = static_cast<int>(column);
+  if (const RankTables* ready = ready_.load(std::memory_order_acquire)) return ready->ranks[slot];
+  std::vector<uint32_t>& ranks = own_.ranks[slot];
+  const std::vector<std::string>& names = NamesOf(base_, column);
   if (ranks.size() != names.size() + 1) MakeRanks(names, &ranks);
   return ranks;
 }
@@ -303,24 +347,25 @@ void CountingPass(size_t n, size_t buckets, int parts, Bucket bucket, Emit emit)
 // passes of 12 bits, the high half travelling with the row through the
 // first. Large sorts share each pass between two threads.
 template <typename Source, typename Out>
-void RowSorter::SortFrom(int column, bool reverse_order, Source source, size_t n, Out out,
+void RowSorter::SortFrom(Column column, bool reverse_order, Source source, size_t n, Out out,
                          bool in_record_order) {
   const int count = base_.RecordCount();
-  // Column 0 sorts numbers descending and the name columns ascending;
-  // reverse_order turns both round.
-  const bool descending = (column == 0) != reverse_order;
-  const std::vector<uint32_t>* ranks = column == 0 ? nullptr : &Ranks(column);
+  // The first sort of a column runs its own way (numbers descending, names
+  // ascending); reverse_order turns it round.
+  const bool numbers = column == Column::kNumber;
+  const bool descending = kColumns[static_cast<int>(column)].first_sort_descending != reverse_order;
+  const std::vector<uint32_t>* ranks = numbers ? nullptr : &Ranks(column);
   const uint32_t none = ranks ? static_cast<uint32_t>(ranks->size() - 1) : 0;
-  const uint32_t sentinel = column == 1 ? kNoSurname : kNoName;
+  const uint32_t sentinel = column == Column::kSurname ? kNoSurname : kNoName;
   const uint32_t max_key = ranks ? *std::max_element(ranks->begin(), ranks->end()) : 0xFFFFFF;
   auto key_of = [&](int32_t r) -> uint32_t {
-    if (column == 0) {
+    if (numbers) {
       uint32_t number = r >= 0 && r < count ? base_.NumberAt(r) : 0;
       return descending ? 0xFFFFFF - number : number;
     }
     uint32_t field = none;
     if (r >= 0 && r < count) {
-      field = column == 1 ? base_.SurnameAt(r) : column == 2 ? base_.FirstNameAt(r) : base_.PatronymicAt(r);
+      field = NameField(base_, column, r);
       if (field > sentinel || field >= none) field = none;
     }
     const uint32_t rank = (*ranks)[field];
@@ -344,7 +389,7 @@ void RowSorter::SortFrom(int column, bool reverse_order, Source source, size_t n
     });
   };
 
-  if (column != 0) {
+  if (!numbers) {
     // Reads the source while writing the output: out is never the source here.
     out.Prepare(n);
     auto place = [&](size_t at, size_t k) { out.Set(at, source(k)); };
@@ -389,14 +434,9 @@ void RowSorter::SortFrom(int column, bool reverse_order, Source source, size_t n
       [&](size_t at, size_t k) { out.Set(at, by_low[k]); });
 }
 
-void RowSorter::Sort(int column, bool reverse_order, const std::vector<int32_t>& source,
+void RowSorter::Sort(Column column, bool reverse_order, const std::vector<int32_t>& source,
                      bool backwards, std::vector<int32_t>* out) {
   const size_t n = source.size();
-  if (column < 0 || column >= kColumnCount) {
-    out->assign(source.begin(), source.end());
-    if (backwards) std::reverse(out->begin(), out->end());
-    return;
-  }
   if (backwards) {
     SortFrom(column, reverse_order, [&](size_t k) { return source[n - 1 - k]; }, n, VectorOut{out},
              /*in_record_order=*/true);
@@ -405,9 +445,9 @@ void RowSorter::Sort(int column, bool reverse_order, const std::vector<int32_t>&
   }
 }
 
-void RowSorter::Sort(int column, bool reverse_order, std::vector<int32_t>* rows) {
-  if (column < 0 || column >= kColumnCount || rows->size() < 2) return;
-  if (column == 0) {
+void RowSorter::Sort(Column column, bool reverse_order, std::vector<int32_t>* rows) {
+  if (rows->size() < 2) return;
+  if (column == Column::kNumber) {
     SortFrom(column, reverse_order, [rows](size_t k) { return (*rows)[k]; }, rows->size(), VectorOut{rows});
     return;
   }
@@ -416,14 +456,11 @@ void RowSorter::Sort(int column, bool reverse_order, std::vector<int32_t>* rows)
   rows->swap(out);
 }
 
-void RowSorter::Sort(int column, bool reverse_order, const std::vector<int32_t>& source,
+void RowSorter::Sort(Column column, bool reverse_order, const std::vector<int32_t>& source,
                      bool backwards, RecordIndexArray* out) {
   const size_t n = source.size();
   const PackedOut packed{out, base_.RecordCount()};
-  if (column < 0 || column >= kColumnCount) {
-    out->Resize(n, base_.RecordCount());
-    for (size_t k = 0; k < n; ++k) out->Set(k, backwards ? source[n - 1 - k] : source[k]);
-  } else if (backwards) {
+  if (backwards) {
     SortFrom(column, reverse_order, [&](size_t k) { return source[n - 1 - k]; }, n, packed,
              /*in_record_order=*/true);
   } else {
@@ -431,10 +468,10 @@ void RowSorter::Sort(int column, bool reverse_order, const std::vector<int32_t>&
   }
 }
 
-void RowSorter::Sort(int column, bool reverse_order, RecordIndexArray* rows) {
-  if (column < 0 || column >= kColumnCount || rows->size() < 2) return;
+void RowSorter::Sort(Column column, bool reverse_order, RecordIndexArray* rows) {
+  if (rows->size() < 2) return;
   const size_t n = rows->size();
-  if (column == 0) {
+  if (column == Column::kNumber) {
     SortFrom(column, reverse_order, [rows](size_t k) { return (*rows)[k]; }, n,
              PackedOut{rows, base_.RecordCount()});
     return;

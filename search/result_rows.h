@@ -3,11 +3,13 @@
 #ifndef ABONIX_SEARCH_RESULT_ROWS_H_
 #define ABONIX_SEARCH_RESULT_ROWS_H_
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -18,13 +20,33 @@
 
 namespace abonix {
 
-inline constexpr int kColumnCount = 4;  // number, surname, first name, patronymic
+// The list's columns, in the list's order.
+enum class Column { kNumber, kSurname, kFirstName, kPatronymic };
 
-// The text of a row's cell as the list shows it (Windows-1251): column 0 the
-// number in decimal, columns 1-3 the names with their first letter capitalised.
-std::string CellText(const CPhoneBase& base, int record, int column);
+// What belongs to a column: its header and how its first sort runs (numbers
+// descending, names ascending; each further sort turns it round).
+struct ColumnInfo {
+  Column column;
+  const char* header;  // Windows-1251
+  bool first_sort_descending;
+};
 
-// The cells of columns 0..column_count-1 in index order, joined by one space.
+inline constexpr std::array<ColumnInfo, 4> kColumns = {{
+    {Column::kNumber, "\xB9", true},                                       // №
+    {Column::kSurname, "\xD4\xE0\xEC\xE8\xEB\xE8\xFF", false},            // Фамилия
+    {Column::kFirstName, "\xC8\xEC\xFF", false},                           // Имя
+    {Column::kPatronymic, "\xCE\xF2\xF7\xE5\xF1\xF2\xE2\xEE", false},     // Отчество
+}};
+inline constexpr int kColumnCount = static_cast<int>(kColumns.size());
+
+// The column at a list index, or none outside 0..kColumnCount-1.
+std::optional<Column> ColumnAt(int index);
+
+// The text of a row's cell as the list shows it (Windows-1251): the number in
+// decimal, the names with their first letter capitalised.
+std::string CellText(const CPhoneBase& base, int record, Column column);
+
+// The cells of the first column_count columns in the list's order, joined by one space.
 std::string RowText(const CPhoneBase& base, int record, int column_count = kColumnCount);
 
 // One line "%d, %s %s %s\r\n" per result, names as stored, in the order given.
@@ -60,23 +82,23 @@ class RowSorter {
   bool Prepared() const { return ready_.load(std::memory_order_acquire) != nullptr; }
 
   // Reorders rows (record indices) by column.
-  void Sort(int column, bool reverse_order, std::vector<int32_t>* rows);
+  void Sort(Column column, bool reverse_order, std::vector<int32_t>* rows);
   // Puts into *out the rows of source, read back to front when backwards is
   // set, ordered by column: a list showing a search's results back to front
   // sorts without a copy of them. out must not be source.
-  void Sort(int column, bool reverse_order, const std::vector<int32_t>& source, bool backwards,
+  void Sort(Column column, bool reverse_order, const std::vector<int32_t>& source, bool backwards,
             std::vector<int32_t>* out);
   // The same into, and in, packed rows: what the results list keeps.
-  void Sort(int column, bool reverse_order, const std::vector<int32_t>& source, bool backwards,
+  void Sort(Column column, bool reverse_order, const std::vector<int32_t>& source, bool backwards,
             RecordIndexArray* out);
-  void Sort(int column, bool reverse_order, RecordIndexArray* rows);
+  void Sort(Column column, bool reverse_order, RecordIndexArray* rows);
 
  private:
-  const std::vector<uint32_t>& Ranks(int column);
+  const std::vector<uint32_t>& Ranks(Column column);
   // in_record_order: the source runs (mostly) in ascending record order, as
   // a search's results read back to front do.
   template <typename Source, typename Out>
-  void SortFrom(int column, bool reverse_order, Source source, size_t n, Out out,
+  void SortFrom(Column column, bool reverse_order, Source source, size_t n, Out out,
                 bool in_record_order = false);
 
   struct RankTables {

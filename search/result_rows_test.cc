@@ -12,6 +12,9 @@
 namespace abonix {
 namespace {
 
+// The column at a list place, for loops over the places.
+Column C(int place) { return kColumns[place].column; }
+
 std::string Cp(const char* utf8) { return Utf8ToCp1251(utf8); }
 
 class RowsTest : public ::testing::Test {
@@ -35,7 +38,7 @@ class RowsTest : public ::testing::Test {
   }
   std::vector<int32_t> Sorted(int column, bool reverse, std::vector<int32_t> rows) {
     RowSorter sorter(base_);
-    sorter.Sort(column, reverse, &rows);
+    sorter.Sort(C(column), reverse, &rows);
     return rows;
   }
   CPhoneBase base_;
@@ -47,8 +50,13 @@ TEST_F(RowsTest, CellsAndRowText) {
   EXPECT_EQ(Cp1251ToUtf8(RowText(base_, 2)), "3000000 ёлкин  Иванович");
   EXPECT_EQ(Cp1251ToUtf8(RowText(base_, 5)), "9999999  Иван Иванович");
   EXPECT_EQ(RowText(base_, -1), "   ");
-  EXPECT_EQ(CellText(base_, 0, 0), "1234567");
-  EXPECT_EQ(CellText(base_, 0, 4), "");
+  EXPECT_EQ(CellText(base_, 0, Column::kNumber), "1234567");
+  EXPECT_EQ(CellText(base_, 7, Column::kSurname), "");  // no such record
+  // The list's places: four columns, nothing beyond them.
+  EXPECT_EQ(ColumnAt(0), Column::kNumber);
+  EXPECT_EQ(ColumnAt(3), Column::kPatronymic);
+  EXPECT_FALSE(ColumnAt(4));
+  EXPECT_FALSE(ColumnAt(-1));
 }
 
 TEST_F(RowsTest, ResultsTextKeepsTheResultsOrderAndLowerCase) {
@@ -83,16 +91,16 @@ TEST_F(RowsTest, SortingResultsReadBackToFrontEqualsSortingTheShownRows) {
     for (bool reverse : {false, true}) {
       RowSorter sorter(base_);
       std::vector<int32_t> out;
-      sorter.Sort(column, reverse, results, /*backwards=*/true, &out);
+      sorter.Sort(C(column), reverse, results, /*backwards=*/true, &out);
       EXPECT_EQ(out, Sorted(column, reverse, shown)) << column << reverse;
       // Packed rows, as the list keeps them: the same order, first from the
       // results and then sorted again in place.
       RecordIndexArray packed;
-      sorter.Sort(column, reverse, results, /*backwards=*/true, &packed);
+      sorter.Sort(C(column), reverse, results, /*backwards=*/true, &packed);
       ASSERT_EQ(packed.size(), out.size());
       for (size_t k = 0; k < out.size(); ++k) EXPECT_EQ(packed[k], out[k]) << column << reverse << k;
       const int next = (column + 1) % kColumnCount;
-      sorter.Sort(next, !reverse, &packed);
+      sorter.Sort(C(next), !reverse, &packed);
       std::vector<int32_t> again = Sorted(next, !reverse, out);
       for (size_t k = 0; k < again.size(); ++k) EXPECT_EQ(packed[k], again[k]) << next << k;
     }
@@ -179,7 +187,7 @@ TEST(RowSorterTest, AnyOrderMatchesAStableSortOfTheCells) {
     for (int r = 0; r < base.RecordCount(); ++r) by_cell[r] = r;
     auto compare = [&](int32_t a, int32_t b) {
       return column == 0 ? int(base.NumberAt(b)) - int(base.NumberAt(a))
-                         : MbsICmp(CellText(base, a, column), CellText(base, b, column));
+                         : MbsICmp(CellText(base, a, C(column)), CellText(base, b, C(column)));
     };
     std::sort(by_cell.begin(), by_cell.end(),
               [&](int32_t a, int32_t b) { return compare(a, b) < 0; });
@@ -203,7 +211,7 @@ TEST(RowSorterTest, AnyOrderMatchesAStableSortOfTheCells) {
   const std::vector<int32_t> shown(shuffled.rbegin(), shuffled.rend());
   for (int column = 0; column < kColumnCount; ++column) {
     RecordIndexArray packed;
-    sorter.Sort(column, true, shuffled, /*backwards=*/true, &packed);
+    sorter.Sort(C(column), true, shuffled, /*backwards=*/true, &packed);
     const std::vector<int32_t> expected = reference(column, true, shown);
     ASSERT_EQ(packed.size(), expected.size());
     for (size_t k = 0; k < expected.size(); ++k) ASSERT_EQ(packed[k], expected[k]) << column << " " << k;
@@ -220,14 +228,14 @@ TEST(RowSorterTest, AnyOrderMatchesAStableSortOfTheCells) {
       for (int column = 1; column < kColumnCount; ++column) {
         std::vector<int32_t> rows(shuffled.begin(), shuffled.begin() + 5000);
         const std::vector<int32_t> expected = reference(column, false, rows);
-        prepared.Sort(column, false, &rows);
+        prepared.Sort(C(column), false, &rows);
         ASSERT_EQ(rows, expected) << round << " " << column;
       }
     }
   }
   for (int from = 0; from < kColumnCount; ++from) {
     RecordIndexArray ordered;
-    sorter.Sort(from, false, shuffled, /*backwards=*/false, &ordered);
+    sorter.Sort(C(from), false, shuffled, /*backwards=*/false, &ordered);
     std::vector<int32_t> expected_from = reference(from, false, shuffled);
     std::vector<int32_t> rows(ordered.size());
     for (size_t k = 0; k < rows.size(); ++k) rows[k] = ordered[k];
@@ -235,12 +243,12 @@ TEST(RowSorterTest, AnyOrderMatchesAStableSortOfTheCells) {
     for (int to = 0; to < kColumnCount; ++to) {
       for (bool reverse : {false, true}) {
         RecordIndexArray packed = ordered;
-        sorter.Sort(to, reverse, &packed);
+        sorter.Sort(C(to), reverse, &packed);
         std::vector<int32_t> expected = reference(to, reverse, expected_from);
         for (size_t k = 0; k < expected.size(); ++k)
           ASSERT_EQ(packed[k], expected[k]) << from << " " << to << " " << reverse << " " << k;
         std::vector<int32_t> plain = expected_from;
-        sorter.Sort(to, reverse, &plain);
+        sorter.Sort(C(to), reverse, &plain);
         ASSERT_EQ(plain, expected) << from << " " << to << " " << reverse;
       }
     }

@@ -75,7 +75,7 @@ int32_t ResultsModel::RecordAt(int row) const {
   return backwards_ ? results_[results_.size() - 1 - size_t(row)] : rows_[size_t(row)];
 }
 
-void ResultsModel::SortRows(RowSorter* sorter, int column, bool reverse_order) {
+void ResultsModel::SortRows(RowSorter* sorter, Column column, bool reverse_order) {
   // The same rows in a new order: a layout change, not a reset, so the view
   // keeps its rows and only repaints. Nothing held by position (the
   // selection, the current row) follows the records through the sort.
@@ -105,7 +105,9 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
   const int record = RecordAt(index.row());
   switch (role) {
     case Qt::DisplayRole:
-      return FromCp1251(CellText(*base_, record, index.column()));
+      if (std::optional<Column> column = ColumnAt(index.column()))
+        return FromCp1251(CellText(*base_, record, *column));
+      return {};
     case Qt::UserRole:
       return record;
     default:
@@ -114,19 +116,8 @@ QVariant ResultsModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant ResultsModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-  switch (section) {
-    case 0:
-      return QStringLiteral("№");
-    case 1:
-      return QStringLiteral("Фамилия");
-    case 2:
-      return QStringLiteral("Имя");
-    case 3:
-      return QStringLiteral("Отчество");
-    default:
-      return {};
-  }
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole || !ColumnAt(section)) return {};
+  return FromCp1251(kColumns[section].header);
 }
 
 // ---- SortHeader ----
@@ -233,21 +224,27 @@ void CSortList::ShowResults(std::vector<int32_t> results) {
   model_->ShowResults(std::move(results));
 }
 
-void CSortList::OnColumnClick(int column) {
-  if (ItemCount() == 0 || !sorter_) return;
+void CSortList::OnColumnClick(int section) {
+  const std::optional<Column> column = ColumnAt(section);
+  if (ItemCount() == 0 || !sorter_ || !column) return;
   WaitCursor wait;
   reverse_order_ = !reverse_order_;
-  header_->SetArrow(column, reverse_order_ ? down_arrow_ : up_arrow_);
-  model_->SortRows(sorter_.get(), column, reverse_order_);
+  header_->SetArrow(section, reverse_order_ ? down_arrow_ : up_arrow_);
+  model_->SortRows(sorter_.get(), *column, reverse_order_);
 }
 
 int CSortList::ItemCount() const { return model_->rowCount(); }
 
 int CSortList::ItemData(int row) const { return model_->RecordAt(row); }
 
-std::string CSortList::ItemText(int row, int column) const {
+std::string CSortList::ItemText(int row, int section) const {
+  const std::optional<Column> column = ColumnAt(section);
+  return column ? ItemText(row, *column) : std::string();
+}
+
+std::string CSortList::ItemText(int row, Column column) const {
   const int record = ItemData(row);
-  if (record < 0 || base_ == nullptr || column < 0 || column >= kColumnCount) return {};
+  if (record < 0 || base_ == nullptr) return {};
   return CellText(*base_, record, column);
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "directory/record_index_array.h"
+#include "search/result_rows.h"
 
 namespace abonix {
 
@@ -41,7 +42,7 @@ class ResultsModel : public QAbstractTableModel {
   // The record index shown in a row, -1 outside the rows.
   int32_t RecordAt(int row) const;
   // Reorders the rows by column, announced as a change of layout.
-  void SortRows(RowSorter* sorter, int column, bool reverse_order);
+  void SortRows(RowSorter* sorter, Column column, bool reverse_order);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -112,14 +113,16 @@ class CSortList : public QTableView {
   // A click on a header section: sorts by that column (logical index), with
   // ReverseOrder toggled first, and marks it with the arrow. Ignored while
   // the list is empty.
-  void OnColumnClick(int column);
+  void OnColumnClick(int section);
 
   bool ReverseOrder() const { return reverse_order_; }
   int ItemCount() const;
   // The record index a row shows, -1 for no such row.
   int ItemData(int row) const;
-  // A cell's text as shown (Windows-1251); empty for no such cell.
-  std::string ItemText(int row, int column) const;
+  // A cell's text as shown (Windows-1251), by the column's place in the list
+  // (the model's column index) or by the column; empty for no such cell.
+  std::string ItemText(int row, int section) const;
+  std::string ItemText(int row, Column column) const;
   int HeaderItemCount() const;
   SortHeader* Header() const { return header_; }
   ResultsModel* Model() const { return model_; }
