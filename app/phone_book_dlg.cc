@@ -42,6 +42,7 @@
 #include "ui/group_frame.h"
 #include "ui/menus.h"
 #include "ui/presenter.h"
+#include "ui/status_message.h"
 #include "ui/qt_text.h"
 #include "ui/sort_list.h"
 #include "ui/wait_cursor.h"
@@ -187,8 +188,9 @@ bool CPhoneBookDlg::LoadDirectory() {
   }
   const Status status = base_.Load(QFile::encodeName(path).toStdString());
   if (!status.ok()) {
-    CurrentPresenter().ShowMessage(isVisible() ? this : nullptr, FromCp1251(status.message()),
-                                   status.icon(), MessageButtons::kOk);
+    const ShownMessage shown = StatusMessage(status);
+    CurrentPresenter().ShowMessage(isVisible() ? this : nullptr, shown.text, shown.icon,
+                                   MessageButtons::kOk);
     return false;
   }
   return true;
@@ -582,7 +584,7 @@ void CPhoneBookDlg::OnOK() {
         case FocusBox::kNone:
           break;
       }
-      CurrentPresenter().ShowMessage(this, FromCp1251(outcome.message), outcome.icon,
+      CurrentPresenter().ShowMessage(this, SearchMessage(outcome).text, SearchMessage(outcome).icon,
                                      MessageButtons::kOk);
       break;
     case SearchOutcome::Kind::kAbout:

@@ -324,7 +324,9 @@ int WriteOutputFile(std::string_view command, const std::string& path, std::stri
 }
 
 int PrintLoadError(const std::string& path, const Status& status) {
-  std::string text = status.reason().empty() ? status.message() : status.reason();
+  // The system's reason when there is one ("No such file or directory"), else
+  // the words of the kind.
+  std::string text = status.detail().empty() ? StatusText(status.code()) : status.detail();
   for (char& c : text) {
     if (c == '\n') c = ' ';  // "Old version ...\nuse convertor first!" on one line
   }

@@ -17,7 +17,7 @@
 #include <unordered_map>
 
 #include "directory/record_index_array.h"
-#include "directory/zvon_reader.h"
+#include "directory/zvon_format.h"
 
 namespace abonix {
 
@@ -117,9 +117,7 @@ void CPhoneBase::Clear() {
 
 namespace {
 
-Status CantLoad(std::string reason) {
-  return Status::Error(kMsgCantLoad, MessageIcon::kExclamation, std::move(reason));
-}
+Status CantLoad(std::string reason) { return Status::Error(StatusCode::kCantLoad, std::move(reason)); }
 
 Status CantLoad(int error) { return CantLoad(std::strerror(error)); }
 
@@ -156,7 +154,7 @@ Status CPhoneBase::Load(const std::string& path) {
 Status CPhoneBase::ReadAndParse(int fd, long long file_size) {
   // The magic and the version come first: a file that is no directory is
   // refused before any room is made for it.
-  unsigned char head[5];
+  unsigned char head[kZvonHeaderSize];
   size_t have = 0;
   while (have < sizeof head) {
     ssize_t n = read(fd, head + have, sizeof head - have);
@@ -165,7 +163,8 @@ Status CPhoneBase::ReadAndParse(int fd, long long file_size) {
     if (n == 0) break;
     have += static_cast<size_t>(n);
   }
-  if (Status header = HeaderStatus(head, have); !header.ok()) return header;
+  if (StatusCode header = CheckHeader(head, have); header != StatusCode::kOk)
+    return Status::Error(header);
 
   // Then one read of the whole file into one buffer; the records block is
   // used where it lies.
@@ -245,22 +244,13 @@ void HashNames(const std::vector<std::string>& names, std::vector<uint64_t>* has
 
 }  // namespace
 
-Status CPhoneBase::HeaderStatus(const unsigned char* data, size_t size) {
-  if (size < 4 || std::memcmp(data, "Zvon", 4) != 0)
-    return Status::Error(kMsgWrongFormat, MessageIcon::kStop);
-  if (size < 5) return Status::Error(kMsgWrongVersion, MessageIcon::kStop);
-  uint8_t version = data[4];
-  if (version >= 1 && version <= 3) return Status::Error(kMsgOldVersion, MessageIcon::kStop);
-  if (version != 4) return Status::Error(kMsgWrongVersion, MessageIcon::kStop);
-  return Status::OK();
-}
-
 Status CPhoneBase::Parse(size_t size) {
-  if (Status header = HeaderStatus(buffer_.get(), size); !header.ok()) return header;
+  if (StatusCode header = CheckHeader(buffer_.get(), size); header != StatusCode::kOk)
+    return Status::Error(header);
   ZvonReader reader(buffer_.get(), size);
-  reader.Skip(5);
+  reader.Skip(kZvonHeaderSize);
 
-  const Status damaged = Status::Error(kMsgDamaged, MessageIcon::kStop);
+  const Status damaged = Status::Error(StatusCode::kDamaged);
   uint32_t count;
   if (!reader.ReadCount(&count) || count > INT_MAX || count > reader.remaining() / kRecordSize)
     return damaged;

@@ -114,7 +114,7 @@ TEST_F(SearchTest, PhoneInputs) {
       EXPECT_EQ(run.outcome.kind, Kind::kMessage) << c.text;
       EXPECT_EQ(run.outcome.message_id, c.message_id) << c.text;
       EXPECT_EQ(run.outcome.message, LoadString(c.message_id)) << c.text;
-      EXPECT_EQ(run.outcome.icon, MessageIcon::kExclamation);
+      EXPECT_FALSE(run.outcome.out_of_memory);
       EXPECT_TRUE(run.statuses.empty()) << "the title stays as it was: " << c.text;
     } else {
       EXPECT_EQ(run.outcome.kind, Kind::kResults) << c.text;
@@ -433,7 +433,7 @@ TEST(SearchMemoryTest, RunningOutOfMemoryIsAMessage) {
     setrlimit(RLIMIT_AS, &as);
     std::vector<int32_t> results = {42};
     SearchOutcome outcome = RunSearch(base, Phone("???????"), {}, &results);
-    bool refused = outcome.kind == Kind::kMessage && outcome.icon == MessageIcon::kStop &&
+    bool refused = outcome.kind == Kind::kMessage && outcome.out_of_memory &&
                    outcome.message == Utf8ToCp1251(kMsgOutOfMemoryUtf8) && results.empty();
     _exit(refused ? 0 : 1);
   }
