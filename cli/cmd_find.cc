@@ -11,6 +11,7 @@
 #include "cli/commands.h"
 #include "directory/cp1251.h"
 #include "directory/phone_base.h"
+#include "res/about.h"
 #include "search/result_rows.h"
 #include "search/search_command.h"
 #include "search/status_text.h"
@@ -173,7 +174,7 @@ int RunFind(const std::vector<std::string>& arguments) {
       PrintMessageLines(outcome.message);
       return kExitSearchRefused;
     case SearchOutcome::Kind::kAbout:
-      WriteStdout("Abonix viewer\nVersion 1.2 release\n");
+      for (const AboutLine& line : kAboutLines) WriteStdout(std::string(line.text) + "\n");
       return kExitOk;
     case SearchOutcome::Kind::kDeclined:
       if (unanswered) {
