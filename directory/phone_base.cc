@@ -121,6 +121,22 @@ Status CantLoad(std::string reason) { return Status::Error(StatusCode::kCantLoad
 
 Status CantLoad(int error) { return CantLoad(std::strerror(error)); }
 
+// Runs a load step; running out of memory on the way is a failed load, not
+// an exception (the only ones the standard containers and strings throw).
+template <typename Step>
+Status WithoutThrowing(Step step) noexcept {
+  try {
+    return step();
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  try {
+    return CantLoad(ENOMEM);
+  } catch (...) {  // not even room for the reason: the message alone
+    return Status::Error(StatusCode::kCantLoad);
+  }
+}
+
 }  // namespace
 
 Status CPhoneBase::Load(const std::string& path) {
@@ -138,13 +154,7 @@ Status CPhoneBase::Load(const std::string& path) {
   } else if (!S_ISREG(st.st_mode)) {
     status = CantLoad("not a regular file");
   } else {
-    try {
-      status = ReadAndParse(fd, st.st_size);
-    } catch (const std::bad_alloc&) {
-      status = CantLoad(ENOMEM);
-    } catch (const std::length_error&) {
-      status = CantLoad(ENOMEM);
-    }
+    status = WithoutThrowing([&] { return ReadAndParse(fd, st.st_size); });
   }
   close(fd);
   if (!status.ok()) Clear();
@@ -187,17 +197,12 @@ Status CPhoneBase::ReadAndParse(int fd, long long file_size) {
 
 Status CPhoneBase::LoadFromMemory(const void* data, size_t size) {
   Clear();
-  Status status;
-  try {
+  Status status = WithoutThrowing([&] {
     buffer_.reset(new (std::nothrow) unsigned char[size ? size : 1]);
     if (!buffer_) return CantLoad(ENOMEM);
     if (size) std::memcpy(buffer_.get(), data, size);
-    status = Parse(size);
-  } catch (const std::bad_alloc&) {
-    status = CantLoad(ENOMEM);
-  } catch (const std::length_error&) {
-    status = CantLoad(ENOMEM);
-  }
+    return Parse(size);
+  });
   if (!status.ok()) Clear();
   return status;
 }
@@ -328,9 +333,10 @@ int ScanStart(int before, int count) {
 inline bool KeyMatches(int key, uint32_t field) { return key == -1 || uint32_t(key) == field; }
 
 // Counts down from a value: lets a vector take count-1, ..., 0 in one
-// allocation and one pass, without first zeroing the room.
+// allocation and one pass, without first zeroing the room. A forward
+// iterator is all that needs; the vector measures the range by walking it.
 struct CountDown {
-  using iterator_category = std::random_access_iterator_tag;
+  using iterator_category = std::forward_iterator_tag;
   using value_type = int32_t;
   using difference_type = std::ptrdiff_t;
   using pointer = const int32_t*;
@@ -339,9 +345,6 @@ struct CountDown {
   int32_t operator*() const { return value; }
   CountDown& operator++() { --value; return *this; }
   CountDown operator++(int) { CountDown old = *this; --value; return old; }
-  CountDown& operator--() { ++value; return *this; }
-  CountDown& operator+=(difference_type n) { value -= int32_t(n); return *this; }
-  difference_type operator-(const CountDown& other) const { return other.value - value; }
   bool operator==(const CountDown& other) const { return value == other.value; }
 };
 
@@ -474,7 +477,8 @@ const CPhoneBase::Indexes& CPhoneBase::SurnameIndex() const {
 }
 
 const std::vector<int32_t>& CPhoneBase::PersonOrder(int s) const {
-  Indexes& ix = const_cast<Indexes&>(SurnameIndex());
+  SurnameIndex();  // the groups the order is made from
+  Indexes& ix = *indexes_;
   std::lock_guard<std::mutex> lock(ix.person_mutex);
   std::vector<int32_t>& order = ix.person_order[s];
   if (order.empty()) {
