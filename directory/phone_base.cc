@@ -1,9 +1,5 @@
 #include "directory/phone_base.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -17,6 +13,7 @@
 #include <unordered_map>
 
 #include "directory/record_index_array.h"
+#include "directory/whole_file.h"
 #include "directory/zvon_format.h"
 
 namespace abonix {
@@ -141,58 +138,21 @@ Status WithoutThrowing(Step step) noexcept {
 
 Status CPhoneBase::Load(const std::string& path) {
   Clear();
-  // Without O_NONBLOCK, opening a FIFO would wait for a writer; whatever is
-  // not a regular file is refused right after the open anyway.
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return CantLoad(errno);
-  struct stat st = {};
-  Status status;
-  if (fstat(fd, &st) != 0) {
-    status = CantLoad(errno);
-  } else if (S_ISDIR(st.st_mode)) {
-    status = CantLoad(EISDIR);
-  } else if (!S_ISREG(st.st_mode)) {
-    status = CantLoad("not a regular file");
-  } else {
-    status = WithoutThrowing([&] { return ReadAndParse(fd, st.st_size); });
+  // The magic and the version come first: a file that is no directory is
+  // refused before any room is made for it. The records block is then used
+  // where it lies in the file's buffer.
+  WholeFile file;
+  Status status = ReadWholeFile(path, &file, kZvonHeaderSize,
+                                [](const unsigned char* head, size_t size) {
+                                  StatusCode code = CheckHeader(head, size);
+                                  return code == StatusCode::kOk ? Status::OK() : Status::Error(code);
+                                });
+  if (status.ok()) {
+    buffer_ = std::move(file.data);
+    status = WithoutThrowing([&] { return Parse(file.size); });
   }
-  close(fd);
   if (!status.ok()) Clear();
   return status;
-}
-
-Status CPhoneBase::ReadAndParse(int fd, long long file_size) {
-  // The magic and the version come first: a file that is no directory is
-  // refused before any room is made for it.
-  unsigned char head[kZvonHeaderSize];
-  size_t have = 0;
-  while (have < sizeof head) {
-    ssize_t n = read(fd, head + have, sizeof head - have);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return CantLoad(errno);
-    if (n == 0) break;
-    have += static_cast<size_t>(n);
-  }
-  if (StatusCode header = CheckHeader(head, have); header != StatusCode::kOk)
-    return Status::Error(header);
-
-  // Then one read of the whole file into one buffer; the records block is
-  // used where it lies.
-  if (file_size < 0 || static_cast<unsigned long long>(file_size) >= SIZE_MAX / 2)
-    return CantLoad(EFBIG);
-  size_t size = std::max(static_cast<size_t>(file_size), have);
-  buffer_.reset(new (std::nothrow) unsigned char[size]);
-  if (!buffer_) return CantLoad(ENOMEM);
-  std::memcpy(buffer_.get(), head, have);
-  size_t done = have;
-  while (done < size) {
-    ssize_t n = read(fd, buffer_.get() + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return CantLoad(errno);
-    if (n == 0) break;  // the file shrank while we read it
-    done += static_cast<size_t>(n);
-  }
-  return Parse(done);
 }
 
 Status CPhoneBase::LoadFromMemory(const void* data, size_t size) {

@@ -114,7 +114,6 @@ class CPhoneBase {
     return DecodeField(records_ + size_t(i) * kRecordSize, RecordField{offset, width});
   }
   void Clear();
-  Status ReadAndParse(int fd, long long file_size);
   Status Parse(size_t size);
   const Indexes& NameLookups() const;
   const Indexes& NumberIndex() const;
