@@ -82,7 +82,11 @@ CPhoneBookDlg::CPhoneBookDlg(QWidget* parent)
   connect(help, &QShortcut::activated, this, &CPhoneBookDlg::OnAbout);
 }
 
-CPhoneBookDlg::~CPhoneBookDlg() = default;
+CPhoneBookDlg::~CPhoneBookDlg() {
+  // The list (a child, deleted after the members) lets go of the directory,
+  // and waits for any work it does on it, before the directory goes.
+  list_->SetDirectory(nullptr);
+}
 
 void CPhoneBookDlg::CreateControls() {
   const BaseUnits base = DialogBaseUnits(font());
@@ -218,8 +222,18 @@ bool CPhoneBookDlg::OnInitDialog() {
   for (int column = 0; column < 4; ++column) list_->setColumnWidth(column, widths[column]);
   FitColumns();
 
+  list_->SetDirectory(nullptr);  // nothing reads the directory while it loads
   load_failed_ = !LoadDirectory();
   list_->SetDirectory(&base_);
+  // The lookup indexes and the order of the names for the list's sorts are
+  // made on threads of their own once the window is up; searches scan and
+  // sorts order the names themselves until then, so none waits for them.
+  if (!load_failed_) {
+    QTimer::singleShot(0, this, [this] {
+      base_.StartIndexBuild();
+      list_->PrepareSorts();
+    });
+  }
 
   base_title_ = abonix::BaseTitle(ToCp1251(windowTitle()), base_.RecordCount());
   SetStatus(-1, -1, false);

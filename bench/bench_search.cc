@@ -31,8 +31,9 @@ namespace abonix::bench {
 namespace {
 
 constexpr double kFloorTarget = 4.0;       // full passes within 4x the floor
-constexpr double kSortTargetMs = 1500;     // 10M rows by surname
-constexpr double kTextTargetMbPerS = 300;  // results text
+constexpr double kSortTargetMs = 1500;     // 10M rows by surname, the first sort
+constexpr double kClickTargetMs = 250;     // 10M rows by any column, from any order
+constexpr double kTextTargetMbPerS = 600;  // results text
 constexpr double kMemoryTarget = 2.5;      // peak RSS / file size
 
 struct Options {
@@ -88,17 +89,19 @@ class Bench {
 
  private:
   bool Load();
+  void RunBeforeIndexes();
   void MeasurePeakMemory();
   bool MeasureFloor();
   bool OpenSqlite();
   void PickNames();
   void RunQueries();
   void RunSorts();
+  void RunSortsFromEveryOrder();
   void RunResultsText();
   void Print() const;
 
   SearchForm PhoneForm(const std::string& phone) const;
-  SearchForm OwnerForm(int mode, std::string_view surname, std::string_view first_name,
+  SearchForm OwnerForm(SurnameMode mode, std::string_view surname, std::string_view first_name,
                        std::string_view patronymic) const;
   void Query(const std::string& label, const SearchForm& form, const std::string& sql,
              const std::vector<SqlParam>& params, bool full_pass);
@@ -131,11 +134,13 @@ class Bench {
 int Bench::Run() {
   if (!Load()) return 1;
   MeasurePeakMemory();
+  RunBeforeIndexes();
   if (!MeasureFloor()) return 1;
   have_sqlite_ = OpenSqlite();
   PickNames();
   RunQueries();
   RunSorts();
+  RunSortsFromEveryOrder();
   RunResultsText();
   Print();
   if (options_.check && mismatches_ > 0) {
@@ -160,6 +165,45 @@ bool Bench::Load() {
   }
   rss_after_load_kb_ = PeakRssKb();
   return true;
+}
+
+// The searches a user can start before the indexes are built (the viewer
+// builds them in the background once its window is up; `zvon find` builds
+// none): each takes its scan, and none builds an index. They run on a store
+// of their own, loaded afresh, after the peak memory has been taken.
+void Bench::RunBeforeIndexes() {
+  CPhoneBase fresh;
+  if (!fresh.Load(options_.path).ok()) return;
+  std::string surname, first_name;
+  fresh.GetRecord(0, &surname, &first_name, nullptr);
+  const std::string number = std::to_string(fresh.NumberAt(fresh.RecordCount() / 2));
+  struct Case {
+    std::string label;
+    SearchForm form;
+  };
+  const Case cases[] = {
+      {"before indexes: number " + number, PhoneForm(number)},
+      {"before indexes: pattern 12?4567", PhoneForm("12?4567")},
+      {"before indexes: surname \"" + Cp1251ToUtf8(surname) + "\"", OwnerForm(SurnameMode::kExact, surname, "", "")},
+      {"before indexes: first name \"" + Cp1251ToUtf8(first_name) + "\"", OwnerForm(SurnameMode::kExact, "", first_name, "")},
+      {"before indexes: part \"ов\"", OwnerForm(SurnameMode::kPart, Utf8ToCp1251("ов"), "", "")},
+  };
+  for (const Case& c : cases) {
+    Line line;
+    line.label = c.label;
+    std::vector<int32_t> results;
+    SearchCallbacks callbacks;
+    line.ours_ms = MedianMs([&] { RunSearch(fresh, c.form, callbacks, &results); }, repeat_);
+    line.ours_count = (long long)results.size();
+    if (c.form.phone == number) {
+      line.target = std::string("<=30 ms: ") + (line.ours_ms <= 30 ? "met" : "MISSED");
+    }
+    lines_.push_back(line);
+  }
+  if (fresh.IndexesReady()) {
+    std::printf("bench_search: a search built the indexes\n");
+    ++mismatches_;
+  }
 }
 
 // The heaviest state the viewer can reach: the directory with its indexes,
@@ -274,11 +318,11 @@ SearchForm Bench::PhoneForm(const std::string& phone) const {
   return form;
 }
 
-SearchForm Bench::OwnerForm(int mode, std::string_view surname, std::string_view first_name,
+SearchForm Bench::OwnerForm(SurnameMode mode, std::string_view surname, std::string_view first_name,
                             std::string_view patronymic) const {
   SearchForm form;
   form.owner_mode = true;
-  form.surname_mode = SurnameModeAt(mode);
+  form.surname_mode = mode;
   form.surname.text = surname;
   form.first_name.text = first_name;
   form.patronymic.text = patronymic;
@@ -361,28 +405,28 @@ void Bench::RunQueries() {
   }
 
   std::string u_surname = Cp1251ToUtf8(surname_), u_first = Cp1251ToUtf8(first_name_);
-  Query("owner: surname " + Quote(surname_), OwnerForm(0, surname_, "", ""),
+  Query("owner: surname " + Quote(surname_), OwnerForm(SurnameMode::kExact, surname_, "", ""),
         "SELECT id FROM users WHERE surname = ?1", {u_surname}, false);
-  Query("owner: first name " + Quote(first_name_), OwnerForm(0, "", first_name_, ""),
+  Query("owner: first name " + Quote(first_name_), OwnerForm(SurnameMode::kExact, "", first_name_, ""),
         "SELECT id FROM users WHERE first_name = ?1", {u_first}, false);
   const std::string by_person =
       "SELECT id FROM users WHERE surname = ?1 AND first_name = ?2 AND patronymic = ?3";
   Query("owner: " + Quote(owner_surname_ + " " + owner_first_ + " " + owner_patronymic_),
-        OwnerForm(0, owner_surname_, owner_first_, owner_patronymic_), by_person,
+        OwnerForm(SurnameMode::kExact, owner_surname_, owner_first_, owner_patronymic_), by_person,
         {Cp1251ToUtf8(owner_surname_), Cp1251ToUtf8(owner_first_), Cp1251ToUtf8(owner_patronymic_)},
         false);
 
   // The scan modes: part of, beginning of and end of the surname.
   struct Mode {
-    int mode;
+    SurnameMode mode;
     const char* name;
     const char* sql;  // ?1 is the pattern
     std::string (*pattern)(const std::string&);
   };
   const Mode modes[] = {
-      {1, "part", "surname LIKE ?1", [](const std::string& t) { return "%" + t + "%"; }},
-      {2, "begin", "surname GLOB ?1", [](const std::string& t) { return t + "*"; }},
-      {3, "end", "surname LIKE ?1", [](const std::string& t) { return "%" + t; }},
+      {SurnameMode::kPart, "part", "surname LIKE ?1", [](const std::string& t) { return "%" + t + "%"; }},
+      {SurnameMode::kBeginning, "begin", "surname GLOB ?1", [](const std::string& t) { return t + "*"; }},
+      {SurnameMode::kEnd, "end", "surname LIKE ?1", [](const std::string& t) { return "%" + t; }},
   };
   const std::string ov = Utf8ToCp1251("ов"), letter = Utf8ToCp1251("а");
   for (const Mode& mode : modes) {
@@ -402,7 +446,7 @@ void Bench::RunQueries() {
   std::string s = ToLowerCp1251(CellText(base_, other_record_, 1));
   std::string f = ToLowerCp1251(CellText(base_, other_record_, 2));
   std::string p = ToLowerCp1251(CellText(base_, other_record_, 3));
-  Query("other phones of " + present, OwnerForm(0, s, f, p), by_person,
+  Query("other phones of " + present, OwnerForm(SurnameMode::kExact, s, f, p), by_person,
         {Cp1251ToUtf8(s), Cp1251ToUtf8(f), Cp1251ToUtf8(p)}, false);
 
   // Keep the rows of 12????? for the sort of about 100,000 rows.
@@ -501,6 +545,47 @@ void Bench::RunSorts() {
   }
 }
 
+// What a header click costs on the list's own packed rows: every column
+// sorted from the order of every other column, and a column sorted again
+// (the reverse of its own order), each after the rows of ??????? were
+// first shown and sorted by the earlier column. The viewer toggles the sort
+// direction at each click; so does this.
+void Bench::RunSortsFromEveryOrder() {
+  static constexpr const char* kColumns[] = {"number", "surname", "first name", "patronymic"};
+  RowSorter sorter(base_);
+  for (int from = 0; from < kColumnCount; ++from) {
+    RecordIndexArray ordered;
+    sorter.Sort(from, false, all_results_, /*backwards=*/true, &ordered);
+    for (int to = 0; to < kColumnCount; ++to) {
+      Line line;
+      line.search = false;
+      line.label = std::string("click: ") + kColumns[to] + " from " +
+                   (from == to ? "its own order" : kColumns[from]);
+      RecordIndexArray rows;
+      line.ours_ms =
+          MedianWithSetup([&] { rows = ordered; }, [&] { sorter.Sort(to, true, &rows); }, repeat_);
+      line.ours_count = (long long)rows.size();
+      // Checked: the second sort after a search orders numbers ascending and
+      // names descending.
+      for (size_t i = 1; i < rows.size(); ++i) {
+        const int32_t a = rows[i - 1], b = rows[i];
+        bool in_order = to == 0 ? base_.NumberAt(a) <= base_.NumberAt(b)
+                                : MbsICmp(CellText(base_, a, to), CellText(base_, b, to)) >= 0;
+        if (!in_order) {
+          line.note = "NOT SORTED at row " + std::to_string(i);
+          ++mismatches_;
+          break;
+        }
+      }
+      if (rows.size() >= 10000000) {
+        line.target =
+            std::string("<=250 ms: ") + (line.ours_ms <= kClickTargetMs ? "met" : "MISSED");
+      }
+      lines_.push_back(line);
+    }
+  }
+}
+
 void Bench::RunResultsText() {
   Line line;
   line.search = false;
@@ -512,7 +597,7 @@ void Bench::RunResultsText() {
   double mb = double(text.size()) / 1e6;
   double mb_per_s = mb / (line.ours_ms / 1000);
   line.target = "MB/s " + Fixed(mb_per_s, 0) +
-                " >=300: " + (mb_per_s >= kTextTargetMbPerS ? "met" : "MISSED");
+                " >=600: " + (mb_per_s >= kTextTargetMbPerS ? "met" : "MISSED");
   // Spot check: the first line is the first result's record.
   int number = 0;
   std::string surname;

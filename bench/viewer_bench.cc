@@ -1,5 +1,7 @@
 // Timings of the viewer's heavy paths: loading, a search that lists every
-// record, showing and scrolling the list, sorting it, and filling a name box.
+// record (when its count reaches the title, when its rows are painted),
+// showing and scrolling the list, header clicks from every column's order,
+// filling a name box, and the process's peak memory.
 // Usage: viewer_bench FOLDER   (FOLDER holds users.Zvon, e.g. from `zvon gen`)
 #include <QApplication>
 #include <QElapsedTimer>
@@ -7,7 +9,10 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTextStream>
+#include <QThread>
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "app/phone_book_dlg.h"
 #include "ui/auto_combo.h"
@@ -17,18 +22,23 @@ using namespace abonix;
 
 namespace {
 
-long ResidentKiB() {
+// A figure of /proc/self/status in KiB ("VmRSS", "VmHWM"), -1 when unreadable.
+long StatusKiB(const char* field) {
   QFile status(QStringLiteral("/proc/self/status"));
   if (!status.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray key = QByteArray(field) + ':';
   for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    if (line.startsWith(key)) return line.mid(key.size()).trimmed().split(' ').value(0).toLong();
   }
   return -1;
 }
 
-void Report(const char* what, qint64 ms) {
-  std::printf("%-44s %7lld ms   rss %6ld MiB\n", what, static_cast<long long>(ms),
-              ResidentKiB() / 1024);
+long ResidentKiB() { return StatusKiB("VmRSS"); }
+long PeakKiB() { return StatusKiB("VmHWM"); }
+
+void Report(const char* what, qint64 ms, const char* target = "") {
+  std::printf("%-44s %7lld ms   rss %6ld MiB  %s\n", what, static_cast<long long>(ms),
+              ResidentKiB() / 1024, target);
 }
 
 }  // namespace
@@ -48,13 +58,33 @@ int main(int argc, char* argv[]) {
   Report("load", clock.elapsed());
   std::printf("records: %d\n", window.Directory().RecordCount());
   window.show();
-  QApplication::processEvents();
+  QApplication::processEvents();  // the window is up: the index build starts
 
-  window.PhoneBox()->setText(QStringLiteral("???????"));
+  // The first exact-number search, asked while the indexes are being built.
+  window.PhoneBox()->setText(QStringLiteral("9999999"));
   clock.restart();
   window.OnOK();
-  const qint64 search_and_fill = clock.elapsed();
-  Report("search ??????? and fill the list", search_and_fill);
+  window.List()->repaint();
+  const qint64 first_number = clock.elapsed();
+  Report("first exact-number search (indexes building)", first_number,
+         first_number <= 30 ? "(target <= 30 ms: met)" : "(target <= 30 ms: MISSED)");
+  clock.restart();
+  while (!window.Directory().IndexesReady()) QThread::msleep(1);
+  Report("  then the indexes were ready after", clock.elapsed());
+
+  // The count reaches the title when the search sets its last title; the
+  // rows show when the list has been told of them and painted.
+  window.PhoneBox()->setText(QStringLiteral("???????"));
+  qint64 title_at = -1;
+  QObject::connect(&window, &QWidget::windowTitleChanged, [&] { title_at = clock.elapsed(); });
+  clock.restart();
+  window.OnOK();
+  window.List()->repaint();
+  const qint64 shown_at = clock.elapsed();
+  Report("search ??????? until the count is in the title", title_at);
+  Report("search ??????? until its rows are painted", shown_at);
+  Report("  rows painted after the count", shown_at - title_at,
+         shown_at - title_at <= 50 ? "(target <= 50 ms: met)" : "(target <= 50 ms: MISSED)");
   std::printf("title: %s\n", qPrintable(window.windowTitle()));
   clock.restart();
   window.List()->repaint();
@@ -68,14 +98,25 @@ int main(int argc, char* argv[]) {
   window.List()->repaint();
   Report("jump to the middle and paint", clock.elapsed());
 
-  clock.restart();
-  window.List()->OnColumnClick(1);
-  window.List()->repaint();
-  Report("sort by surname", clock.elapsed());
-  clock.restart();
-  window.List()->OnColumnClick(0);
-  window.List()->repaint();
-  Report("sort by number", clock.elapsed());
+  // Header clicks through every pair of columns (and each column twice
+  // running), each sort and repaint timed on the real list.
+  static const char* const kColumns[] = {"number", "surname", "first name", "patronymic"};
+  const int order[] = {1, 0, 0, 2, 1, 1, 3, 0, 2, 2, 3, 3, 1, 2, 0, 3, 2, 0, 1, 3};
+  qint64 worst = 0;
+  int previous = -1;
+  for (int column : order) {
+    clock.restart();
+    window.List()->OnColumnClick(column);
+    window.List()->repaint();
+    const qint64 ms = clock.elapsed();
+    worst = std::max(worst, ms);
+    const std::string what = std::string("click ") + kColumns[column] + " from " +
+                             (previous < 0 ? "record order" : kColumns[previous]);
+    Report(what.c_str(), ms);
+    previous = column;
+  }
+  Report("slowest click", worst,
+         worst <= 250 ? "(target <= 250 ms: met)" : "(target <= 250 ms: MISSED)");
 
   // 64,000 distinct first names into one box.
   std::vector<std::string> names;
@@ -92,5 +133,11 @@ int main(int argc, char* argv[]) {
   box.showPopup();
   Report("first drop-down of that box", clock.elapsed());
   box.hidePopup();
+
+  const long file_kib =
+      QFile(QString::fromLocal8Bit(argv[1]) + QStringLiteral("/users.Zvon")).size() / 1024;
+  const double ratio = file_kib > 0 ? double(PeakKiB()) / double(file_kib) : 0;
+  std::printf("peak rss %ld MiB = %.2fx the file (target <= 2.5x: %s)\n", PeakKiB() / 1024, ratio,
+              ratio <= 2.5 ? "met" : "MISSED");
   return 0;
 }

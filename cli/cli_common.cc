@@ -111,20 +111,8 @@ bool ParseEncoding(std::string_view text, Encoding* encoding) {
 
 std::string FromCp1251(std::string_view text, Encoding encoding) {
   if (encoding == Encoding::kCp1251) return std::string(text);
-  // The UTF-8 form of every byte, made once from the core's mapping: output
-  // of hundreds of megabytes goes through here.
-  struct Table {
-    char bytes[256][4];
-    uint8_t size[256];
-    Table() {
-      for (int b = 0; b < 256; ++b) {
-        std::string utf8 = Cp1251ToUtf8(std::string(1, char(b)));
-        size[b] = uint8_t(utf8.size());
-        std::memcpy(bytes[b], utf8.data(), utf8.size());
-      }
-    }
-  };
-  static const Table table;
+  // Output of hundreds of megabytes goes through here.
+  const Utf8Forms& table = Cp1251Utf8Forms();
   std::string out(text.size() * 3, '\0');
   char* p = out.data();
   for (char c : text) {

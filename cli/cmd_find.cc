@@ -24,6 +24,7 @@ constexpr char kHelp[] =
     "Usage: zvon find FILE [--phone TEXT] [--surname TEXT] [--first TEXT]\n"
     "                 [--patronymic TEXT] [--mode exact|part|begin|end]\n"
     "                 [--yes|--no] [--encoding utf-8|cp1251]\n"
+    "       zvon find FILE --batch QUERIES|- [--mode M] [--yes|--no] [--encoding E]\n"
     "\n"
     "Runs the viewer's search over the directory FILE. Any name option puts the\n"
     "form in owner mode with the names as typed (no list selections); otherwise\n"
@@ -46,11 +47,25 @@ constexpr char kHelp[] =
     "                     without either it is asked on a terminal\n"
     "  --encoding E       output encoding: utf-8 (default) or cp1251 (the exact\n"
     "                     bytes the viewer copies)\n"
+    "  --batch QUERIES    many searches in one run, one per line of the file\n"
+    "                     QUERIES ('-' for standard input), UTF-8:\n"
+    "                       2868207              a phone number or a pattern\n"
+    "                       иванов|иван|иванович  surname|first name|patronymic,\n"
+    "                                            any of them empty, searched in\n"
+    "                                            --mode; missing fields are empty\n"
+    "                     Empty lines and lines starting with '#' are skipped.\n"
+    "                     Every result line starts with the number of its\n"
+    "                     query's line and a tab. A refused line gets\n"
+    "                     'zvon find: line N: message' on standard error and the\n"
+    "                     other lines are still answered. Without --yes or --no\n"
+    "                     the long-search question refuses its line.\n"
     "  -h, --help         show this help\n"
     "\n"
     "Exit codes: 0 searched (or declined, or the About request), 1 the directory\n"
     "does not load, 2 the search was refused (its message on standard error),\n"
-    "3 the long-search question could not be asked, 64 a usage error.\n";
+    "3 the long-search question could not be asked, 64 a usage error. With\n"
+    "--batch: 2 when any line was refused, else 3 when any question went\n"
+    "unanswered.\n";
 
 // "exact, part, begin or end".
 std::string ModeNames() {
@@ -95,6 +110,111 @@ bool AskOnTerminal(const std::string& question) {
   }
 }
 
+// Writes the results text of results to standard output, each line after
+// prefix; false on a write error.
+bool WriteResults(const CPhoneBase& base, const std::vector<int32_t>& results, Encoding encoding,
+                  std::string_view prefix) {
+  return WriteResultsText(base, results.data(), results.size(), encoding == Encoding::kUtf8, prefix,
+                          [](std::string_view block) { return WriteStdout(block); });
+}
+
+// Characters that Windows-1251 lacks never turn into '?', a wildcard: such
+// a phone text is no number, such a name names nothing.
+void SetPhone(std::string_view utf8, SearchForm* form) {
+  std::string unused_reason;
+  form->phone_foreign = !Utf8ToCp1251Strict(utf8, &form->phone, &unused_reason);
+}
+
+void SetName(std::string_view utf8, NameBoxState* box) {
+  std::string unused_reason;
+  box->foreign = !Utf8ToCp1251Strict(utf8, &box->text, &unused_reason);
+  if (box->foreign) box->text = Utf8ToCp1251(utf8);
+}
+
+// One query of a batch: the form and the line it came from.
+struct BatchQuery {
+  size_t line;
+  SearchForm form;
+};
+
+// The queries of a batch file (UTF-8, one a line; see the help).
+std::vector<BatchQuery> ParseBatch(const std::string& text, SurnameMode mode) {
+  std::vector<BatchQuery> queries;
+  size_t line_number = 0;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string_view line(text.data() + at, end - at);
+    at = end + 1;
+    ++line_number;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty() || line.front() == '#') continue;
+    BatchQuery query;
+    query.line = line_number;
+    query.form.surname_mode = mode;
+    if (line.find('|') == std::string_view::npos) {
+      SetPhone(line, &query.form);
+    } else {
+      query.form.owner_mode = true;
+      NameBoxState* boxes[] = {&query.form.surname, &query.form.first_name, &query.form.patronymic};
+      for (NameBoxState* box : boxes) {
+        const size_t bar = line.find('|');
+        SetName(line.substr(0, bar), box);
+        line = bar == std::string_view::npos ? std::string_view() : line.substr(bar + 1);
+      }
+    }
+    queries.push_back(std::move(query));
+  }
+  return queries;
+}
+
+int RunBatch(const CPhoneBase& base, const std::vector<BatchQuery>& queries, const Args& args,
+             Encoding encoding) {
+  constexpr const char* kName = "find";
+  bool refused = false, unanswered = false, written = true;
+  std::string question;
+  SearchCallbacks callbacks;
+  callbacks.confirm = [&](const std::string& text) {
+    if (args.Has("--yes")) return true;
+    question = text;
+    return false;
+  };
+  std::vector<SearchForm> forms;
+  forms.reserve(queries.size());
+  for (const BatchQuery& query : queries) forms.push_back(query.form);
+  RunSearches(base, forms, callbacks,
+              [&](size_t k, const SearchOutcome& outcome, const std::vector<int32_t>& results) {
+                const std::string where = "line " + std::to_string(queries[k].line) + ": ";
+                const std::string prefix = std::to_string(queries[k].line) + "\t";
+                switch (outcome.kind) {
+                  case SearchOutcome::Kind::kResults:
+                    written = written && WriteResults(base, results, encoding, prefix);
+                    break;
+                  case SearchOutcome::Kind::kMessage:
+                    refused = true;
+                    PrintError(kName, where + Cp1251ToUtf8(outcome.message));
+                    break;
+                  case SearchOutcome::Kind::kAbout:
+                    written = written && WriteStdout(prefix + "Abonix viewer\n" + prefix +
+                                                     "Version 1.2 release\n");
+                    break;
+                  case SearchOutcome::Kind::kDeclined:
+                    if (!args.Has("--no")) {
+                      unanswered = true;
+                      PrintError(kName, where + Cp1251ToUtf8(question) +
+                                            " (the question needs an answer: --yes or --no)");
+                    }
+                    break;
+                }
+              });
+  if (!written || !FinishStdout()) {
+    PrintError(kName, "cannot write to standard output");
+    return kExitFailure;
+  }
+  if (refused) return kExitSearchRefused;
+  return unanswered ? kExitUnanswered : kExitOk;
+}
+
 }  // namespace
 
 int RunFind(const std::vector<std::string>& arguments) {
@@ -108,7 +228,8 @@ int RunFind(const std::vector<std::string>& arguments) {
                                     {"--mode", "", true},
                                     {"--yes", "", false},
                                     {"--no", "", false},
-                                    {"--encoding", "", true}},
+                                    {"--encoding", "", true},
+                                    {"--batch", "", true}},
                                    &args);
   if (stop >= 0) return stop;
   if (args.Has("--yes") && args.Has("--no")) return UsageError(kName, "--yes and --no together");
@@ -122,17 +243,24 @@ int RunFind(const std::vector<std::string>& arguments) {
     if (!mode) return UsageError(kName, "--mode must be " + ModeNames() + ", not '" + *text + "'");
     form.surname_mode = *mode;
   }
-  // Characters that Windows-1251 lacks never turn into '?', a wildcard: such
-  // a phone text is no number, such a name names nothing.
-  std::string unused_reason;
-  form.phone_foreign =
-      !Utf8ToCp1251Strict(args.Value("--phone").value_or(""), &form.phone, &unused_reason);
+  std::string batch_text;
+  if (auto batch = args.Value("--batch")) {
+    for (const char* option : {"--phone", "--surname", "--first", "--patronymic"}) {
+      if (args.Has(option))
+        return UsageError(kName, std::string("--batch and ") + option + " together");
+    }
+    std::string error;
+    if (!ReadTextInput(*batch, &batch_text, &error)) {
+      PrintError(kName, error);
+      return kExitFailure;
+    }
+  }
+  SetPhone(args.Value("--phone").value_or(""), &form);
   NameBoxState* boxes[] = {&form.surname, &form.first_name, &form.patronymic};
   const char* names[] = {"--surname", "--first", "--patronymic"};
   for (int i = 0; i < 3; ++i) {
     if (auto text = args.Value(names[i])) {
-      boxes[i]->foreign = !Utf8ToCp1251Strict(*text, &boxes[i]->text, &unused_reason);
-      if (boxes[i]->foreign) boxes[i]->text = Utf8ToCp1251(*text);
+      SetName(*text, boxes[i]);
       form.owner_mode = true;
     }
   }
@@ -140,6 +268,8 @@ int RunFind(const std::vector<std::string>& arguments) {
   CPhoneBase base;
   Status status = base.Load(args.positionals()[0]);
   if (!status.ok()) return PrintLoadError(args.positionals()[0], status);
+  if (args.Has("--batch"))
+    return RunBatch(base, ParseBatch(batch_text, form.surname_mode), args, encoding);
 
   bool unanswered = false;
   std::string question;
@@ -158,14 +288,9 @@ int RunFind(const std::vector<std::string>& arguments) {
 
   switch (outcome.kind) {
     case SearchOutcome::Kind::kResults: {
-      // In slices, so that ten million results need no gigabyte of text.
-      constexpr size_t kSlice = 1 << 16;
-      bool written = true;
-      std::vector<int32_t> slice;
-      for (size_t i = 0; i < results.size() && written; i += kSlice) {
-        slice.assign(results.begin() + i, results.begin() + std::min(results.size(), i + kSlice));
-        written = WriteStdout(FromCp1251(ResultsText(base, slice), encoding));
-      }
+      // Written in blocks as it is made: ten million results need no
+      // gigabyte of text.
+      const bool written = WriteResults(base, results, encoding, {});
       if (!written || !FinishStdout()) return StdoutFailed(kName);
       PrintUtf8Line(StatusText(base_title, outcome.found, outcome.elapsed_ms, false));
       return kExitOk;

@@ -1,5 +1,7 @@
 #include "directory/cp1251.h"
 
+#include <cstring>
+
 #include <algorithm>
 #include <array>
 
@@ -107,6 +109,19 @@ bool DecodeUtf8(std::string_view text, size_t* pos, char32_t* code_point) {
   *code_point = cp;
   *pos = i + 1 + extra;
   return true;
+}
+
+const Utf8Forms& Cp1251Utf8Forms() {
+  static const Utf8Forms forms = [] {
+    Utf8Forms made{};
+    for (int b = 0; b < 256; ++b) {
+      const std::string utf8 = Cp1251ToUtf8(std::string(1, char(b)));
+      made.size[b] = static_cast<unsigned char>(utf8.size());
+      std::memcpy(made.bytes[b], utf8.data(), utf8.size());
+    }
+    return made;
+  }();
+  return forms;
 }
 
 std::string Utf8ToCp1251(std::string_view text) {

@@ -23,6 +23,14 @@ char UnicodeToCp1251(char32_t code_point);
 bool DecodeUtf8(std::string_view text, size_t* pos, char32_t* code_point);
 
 std::string Cp1251ToUtf8(std::string_view text);
+
+// The UTF-8 form of every Windows-1251 byte b: bytes[b][0 .. size[b]), at most
+// three bytes; all four of bytes[b] may be copied, for speed.
+struct Utf8Forms {
+  char bytes[256][4];
+  unsigned char size[256];
+};
+const Utf8Forms& Cp1251Utf8Forms();
 // Each malformed UTF-8 sequence (by DecodeUtf8) gives '?' for its first byte
 // and decoding goes on with the next; characters without a Windows-1251 form
 // become '?' too.

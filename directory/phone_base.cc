@@ -1,6 +1,7 @@
 #include "directory/phone_base.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <climits>
@@ -10,6 +11,7 @@
 #include <mutex>
 #include <new>
 #include <stdexcept>
+#include <thread>
 #include <unordered_map>
 
 #include "directory/record_index_array.h"
@@ -18,26 +20,49 @@
 
 namespace abonix {
 
-// Lookup structures that the plain scans do without. Each is built on its
-// first use, so loading stays a read of the file plus the name hashes.
-struct CPhoneBase::Indexes {
+// Lookup structures that the plain scans do without. Loading builds none of
+// them. The number and surname indexes are built whole, by BuildIndexes or
+// on the thread StartIndexBuild starts, and published through an atomic
+// pointer once complete: a search that finds no index takes the scan path,
+// so no search waits for one. The name lookups are small; they are built
+// the first time a surname scan needs them, if the build has not made them.
+struct CPhoneBase::NameTables {
   // Per name array: (hash, index) sorted by hash, then index, so the first
   // entry of a hash is its lowest index.
-  std::once_flag lookups_once;
   std::vector<std::pair<uint64_t, int32_t>> surname_lookup, first_name_lookup, patronymic_lookup;
   // For each surname position, what looking its own text up gives.
   std::vector<int32_t> surname_self;
-
+};
+struct CPhoneBase::NumberOrder {
   // Record indices ordered by number, ascending indices within one number.
-  std::once_flag number_once;
   RecordIndexArray by_number;
-
+};
+struct CPhoneBase::SurnameGroups {
   // Record indices grouped by surname field (for fields inside the surname
   // array), ascending within a group: group s is
   // by_surname[surname_start[s] .. surname_start[s + 1]).
-  std::once_flag surname_once;
   std::vector<uint32_t> surname_start;
   RecordIndexArray by_surname;
+};
+
+struct CPhoneBase::Indexes {
+  ~Indexes() {
+    stop.store(true, std::memory_order_relaxed);
+    if (builder.joinable()) builder.join();
+  }
+
+  // Each published pointer, once set, stays valid and unchanged until the
+  // store is cleared; the objects are owned below.
+  std::atomic<const NameTables*> names{nullptr};
+  std::atomic<const NumberOrder*> numbers{nullptr};
+  std::atomic<const SurnameGroups*> surnames{nullptr};
+  // Builders hold this while they build and publish; readers never take it.
+  std::mutex build_mutex;
+  std::unique_ptr<NameTables> names_owned;
+  std::unique_ptr<NumberOrder> numbers_owned;
+  std::unique_ptr<SurnameGroups> surnames_owned;
+  std::thread builder;
+  std::atomic<bool> stop{false};
 
   // Large surname groups ordered by (first name, patronymic, index), made
   // when a whole name is first asked for in them.
@@ -99,6 +124,7 @@ CPhoneBase::CPhoneBase() : indexes_(std::make_unique<Indexes>()) {}
 CPhoneBase::~CPhoneBase() = default;
 
 void CPhoneBase::Clear() {
+  indexes_.reset();  // first: a background build reads the arrays below
   surnames_.clear();
   first_names_.clear();
   patronymics_.clear();
@@ -235,47 +261,69 @@ Status CPhoneBase::Parse(size_t size) {
 
 // ---- Name lookups ----
 
-const CPhoneBase::Indexes& CPhoneBase::NameLookups() const {
-  Indexes& ix = *indexes_;
-  std::call_once(ix.lookups_once, [&] {
-    auto build = [](const std::vector<uint64_t>& hashes, std::vector<std::pair<uint64_t, int32_t>>* t) {
-      t->resize(hashes.size());
-      for (size_t i = 0; i < hashes.size(); ++i) (*t)[i] = {hashes[i], int32_t(i)};
-      std::sort(t->begin(), t->end());
-    };
-    build(surname_hashes_, &ix.surname_lookup);
-    build(first_name_hashes_, &ix.first_name_lookup);
-    build(patronymic_hashes_, &ix.patronymic_lookup);
-    ix.surname_self.assign(surname_hashes_.size(), -1);
-    const auto& t = ix.surname_lookup;
-    for (size_t k = 0, group = 0; k < t.size(); ++k) {
-      if (t[k].first != t[group].first) group = k;  // the first of a hash has its lowest index
-      if (t[k].first != 0) ix.surname_self[t[k].second] = t[group].second;
-    }
-  });
-  return ix;
+const CPhoneBase::NameTables& CPhoneBase::NameLookups() const { return BuildNameTables(*indexes_); }
+
+const CPhoneBase::NameTables& CPhoneBase::BuildNameTables(Indexes& ix) const {
+  if (const NameTables* ready = ix.names.load(std::memory_order_acquire)) return *ready;
+  std::lock_guard<std::mutex> lock(ix.build_mutex);
+  if (const NameTables* ready = ix.names.load(std::memory_order_acquire)) return *ready;
+  auto built = std::make_unique<NameTables>();
+  auto build = [](const std::vector<uint64_t>& hashes,
+                  std::vector<std::pair<uint64_t, int32_t>>* t) {
+    t->resize(hashes.size());
+    for (size_t i = 0; i < hashes.size(); ++i) (*t)[i] = {hashes[i], int32_t(i)};
+    std::sort(t->begin(), t->end());
+  };
+  build(surname_hashes_, &built->surname_lookup);
+  build(first_name_hashes_, &built->first_name_lookup);
+  build(patronymic_hashes_, &built->patronymic_lookup);
+  built->surname_self.assign(surname_hashes_.size(), -1);
+  const auto& t = built->surname_lookup;
+  for (size_t k = 0, group = 0; k < t.size(); ++k) {
+    if (t[k].first != t[group].first) group = k;  // the first of a hash has its lowest index
+    if (t[k].first != 0) built->surname_self[t[k].second] = t[group].second;
+  }
+  ix.names_owned = std::move(built);
+  ix.names.store(ix.names_owned.get(), std::memory_order_release);
+  return *ix.names_owned;
 }
 
-int CPhoneBase::LookUp(const std::vector<std::pair<uint64_t, int32_t>>& table, std::string_view text) {
+namespace {
+
+// The lowest index whose hash is hash, by a walk of the hashes: what a lookup
+// table answers, for a single question asked before the table exists.
+int FirstWithHash(const std::vector<uint64_t>& hashes, uint64_t hash) {
+  auto it = std::find(hashes.begin(), hashes.end(), hash);
+  return it == hashes.end() ? -1 : int(it - hashes.begin());
+}
+
+}  // namespace
+
+int CPhoneBase::LookUp(const std::vector<std::pair<uint64_t, int32_t>>* table,
+                       const std::vector<uint64_t>& hashes, std::string_view text) {
   uint64_t hash = NameHash(text);
-  if (hash == 0 || table.empty()) return -1;
-  auto it = std::lower_bound(table.begin(), table.end(), std::make_pair(hash, INT32_MIN));
-  return it != table.end() && it->first == hash ? it->second : -1;
+  if (hash == 0 || hashes.empty()) return -1;
+  if (table == nullptr) return FirstWithHash(hashes, hash);
+  auto it = std::lower_bound(table->begin(), table->end(), std::make_pair(hash, INT32_MIN));
+  return it != table->end() && it->first == hash ? it->second : -1;
 }
 
 int CPhoneBase::SurnameIndexOf(std::string_view text) const {
-  return LookUp(NameLookups().surname_lookup, text);
+  const NameTables* ready = indexes_->names.load(std::memory_order_acquire);
+  return LookUp(ready ? &ready->surname_lookup : nullptr, surname_hashes_, text);
 }
 int CPhoneBase::SurnameIndexAt(int j) const {
-  const Indexes& ix = NameLookups();
-  return j >= 0 && size_t(j) < ix.surname_self.size() ? ix.surname_self[j] : -1;
+  if (j < 0 || size_t(j) >= surnames_.size()) return -1;
+  return NameLookups().surname_self[j];
 }
 
 int CPhoneBase::FirstNameIndexOf(std::string_view text) const {
-  return LookUp(NameLookups().first_name_lookup, text);
+  const NameTables* ready = indexes_->names.load(std::memory_order_acquire);
+  return LookUp(ready ? &ready->first_name_lookup : nullptr, first_name_hashes_, text);
 }
 int CPhoneBase::PatronymicIndexOf(std::string_view text) const {
-  return LookUp(NameLookups().patronymic_lookup, text);
+  const NameTables* ready = indexes_->names.load(std::memory_order_acquire);
+  return LookUp(ready ? &ready->patronymic_lookup : nullptr, patronymic_hashes_, text);
 }
 
 // ---- Record scans ----
@@ -377,13 +425,15 @@ std::string_view CPhoneBase::PatronymicText(uint32_t index) const {
 
 // ---- Indexed walks ----
 
-const CPhoneBase::Indexes& CPhoneBase::NumberIndex() const {
-  Indexes& ix = *indexes_;
-  std::call_once(ix.number_once, [&] {
-    // Two stable counting passes over the 24-bit numbers, low 12 bits first,
-    // so records of one number stay in ascending index order. The numbers
-    // travel with the indices, so the second pass reads no records.
-    const int n = record_count_;
+void CPhoneBase::BuildNumberIndex(Indexes& ix) const {
+  std::lock_guard<std::mutex> lock(ix.build_mutex);
+  if (ix.numbers.load(std::memory_order_acquire)) return;
+  // Two stable counting passes over the 24-bit numbers, low 12 bits first,
+  // so records of one number stay in ascending index order. The numbers
+  // travel with the indices, so the second pass reads no records.
+  const int n = record_count_;
+  auto built = std::make_unique<NumberOrder>();
+  {
     std::vector<int32_t> first(n);
     std::vector<uint32_t> numbers(n);
     std::vector<uint32_t> counts(4097);
@@ -398,15 +448,18 @@ const CPhoneBase::Indexes& CPhoneBase::NumberIndex() const {
     std::fill(counts.begin(), counts.end(), 0);
     for (uint32_t number : numbers) ++counts[(number >> 12) + 1];
     for (int b = 0; b < 4096; ++b) counts[b + 1] += counts[b];
-    ix.by_number.Resize(n, n);
-    for (int k = 0; k < n; ++k) ix.by_number.Set(counts[numbers[k] >> 12]++, first[k]);
-  });
-  return ix;
+    built->by_number.Resize(n, n);
+    for (int k = 0; k < n; ++k) built->by_number.Set(counts[numbers[k] >> 12]++, first[k]);
+  }
+  ix.numbers_owned = std::move(built);
+  ix.numbers.store(ix.numbers_owned.get(), std::memory_order_release);
 }
 
 int CPhoneBase::LastByNumber(int number) const {
   if (number < 0) return -1;
-  const RecordIndexArray& order = NumberIndex().by_number;
+  const NumberOrder* index = indexes_->numbers.load(std::memory_order_acquire);
+  if (index == nullptr) return FindByNumber(number, -1);
+  const RecordIndexArray& order = index->by_number;
   // The last entry of the number is the one before the first of the next number.
   auto number_of = [this](int32_t r) { return NumberAt(r); };
   size_t end = order.LowerBound(0, order.size(), uint32_t(number) + 1, number_of);
@@ -415,34 +468,69 @@ int CPhoneBase::LastByNumber(int number) const {
   return NumberAt(last) == uint32_t(number) ? last : -1;
 }
 
-const CPhoneBase::Indexes& CPhoneBase::SurnameIndex() const {
-  Indexes& ix = *indexes_;
-  std::call_once(ix.surname_once, [&] {
-    const size_t groups = surnames_.size();
-    const int n = record_count_;
-    ix.surname_start.assign(groups + 2, 0);
-    for (int i = 0; i < n; ++i) {
-      uint32_t s = SurnameAt(i);
-      if (s < groups) ++ix.surname_start[s + 2];
+void CPhoneBase::LastByNumbers(const std::vector<int>& numbers, std::vector<int32_t>* out) const {
+  out->assign(numbers.size(), -1);
+  if (indexes_->numbers.load(std::memory_order_acquire)) {
+    for (size_t k = 0; k < numbers.size(); ++k) (*out)[k] = LastByNumber(numbers[k]);
+    return;
+  }
+  // Records carry 24-bit numbers: a bit per possible number says which are
+  // asked for, and the first record of each met from the top is its last.
+  std::vector<uint64_t> wanted(size_t(1) << 18, 0);
+  std::unordered_map<uint32_t, int32_t> last;
+  size_t open = 0;
+  for (int number : numbers) {
+    if (number < 0 || number > 0xFFFFFF) continue;
+    uint64_t& word = wanted[uint32_t(number) >> 6];
+    const uint64_t bit = uint64_t(1) << (number & 63);
+    if (!(word & bit)) ++open;
+    word |= bit;
+  }
+  for (int i = record_count_ - 1; i >= 0 && open > 0; --i) {
+    const uint32_t number = NumberAt(i);
+    uint64_t& word = wanted[number >> 6];
+    const uint64_t bit = uint64_t(1) << (number & 63);
+    if (word & bit) {
+      word &= ~bit;  // answered: later (lower) records of it are not the last
+      last.emplace(number, i);
+      --open;
     }
-    for (size_t g = 2; g < groups + 2; ++g) ix.surname_start[g] += ix.surname_start[g - 1];
-    ix.by_surname.Resize(ix.surname_start[groups + 1], n);
-    for (int i = 0; i < n; ++i) {
-      uint32_t s = SurnameAt(i);
-      if (s < groups) ix.by_surname.Set(ix.surname_start[s + 1]++, i);
-    }
-    ix.surname_start.pop_back();  // now group s starts at surname_start[s]
-  });
-  return ix;
+  }
+  for (size_t k = 0; k < numbers.size(); ++k) {
+    auto it = numbers[k] < 0 ? last.end() : last.find(uint32_t(numbers[k]));
+    if (it != last.end()) (*out)[k] = it->second;
+  }
 }
 
-const std::vector<int32_t>& CPhoneBase::PersonOrder(int s) const {
-  SurnameIndex();  // the groups the order is made from
+void CPhoneBase::BuildSurnameIndex(Indexes& ix) const {
+  std::lock_guard<std::mutex> lock(ix.build_mutex);
+  if (ix.surnames.load(std::memory_order_acquire)) return;
+  auto built = std::make_unique<SurnameGroups>();
+  const size_t groups = surnames_.size();
+  const int n = record_count_;
+  built->surname_start.assign(groups + 2, 0);
+  for (int i = 0; i < n; ++i) {
+    uint32_t s = SurnameAt(i);
+    if (s < groups) ++built->surname_start[s + 2];
+  }
+  for (size_t g = 2; g < groups + 2; ++g) built->surname_start[g] += built->surname_start[g - 1];
+  built->by_surname.Resize(built->surname_start[groups + 1], n);
+  for (int i = 0; i < n; ++i) {
+    uint32_t s = SurnameAt(i);
+    if (s < groups) built->by_surname.Set(built->surname_start[s + 1]++, i);
+  }
+  built->surname_start.pop_back();  // now group s starts at surname_start[s]
+  ix.surnames_owned = std::move(built);
+  ix.surnames.store(ix.surnames_owned.get(), std::memory_order_release);
+}
+
+const std::vector<int32_t>& CPhoneBase::PersonOrder(const SurnameGroups& index, int s) const {
   Indexes& ix = *indexes_;
   std::lock_guard<std::mutex> lock(ix.person_mutex);
   std::vector<int32_t>& order = ix.person_order[s];
   if (order.empty()) {
-    for (uint32_t k = ix.surname_start[s]; k < ix.surname_start[s + 1]; ++k) order.push_back(ix.by_surname[k]);
+    for (uint32_t k = index.surname_start[s]; k < index.surname_start[s + 1]; ++k)
+      order.push_back(index.by_surname[k]);
     std::stable_sort(order.begin(), order.end(), [this](int32_t a, int32_t b) {
       uint32_t fa = FirstNameAt(a), fb = FirstNameAt(b);
       return fa != fb ? fa < fb : PatronymicAt(a) < PatronymicAt(b);
@@ -464,18 +552,19 @@ void CPhoneBase::FindAllByOwner(int s, int f, int p, std::vector<int32_t>* out) 
     AppendAllDescending(record_count_, out);
     return;
   }
-  if (s < 0 || size_t(s) >= surnames_.size()) {
+  const SurnameGroups* index = indexes_->surnames.load(std::memory_order_acquire);
+  if (s < 0 || size_t(s) >= surnames_.size() || index == nullptr) {
     ScanByOwner(s, f, p, out);
     return;
   }
-  const Indexes& ix = SurnameIndex();
+  const SurnameGroups& ix = *index;
   const uint32_t begin = ix.surname_start[s], end = ix.surname_start[s + 1];
   if (f == -1 && p == -1) {
     ix.by_surname.AppendBackwards(begin, end, out);  // the group is in ascending order
     return;
   }
   if (f != -1 && p != -1 && end - begin >= kPersonOrderMinGroup) {
-    const std::vector<int32_t>& order = PersonOrder(s);
+    const std::vector<int32_t>& order = PersonOrder(ix, s);
     auto below = [this](int32_t r, std::pair<uint32_t, uint32_t> key) {
       return std::make_pair(FirstNameAt(r), PatronymicAt(r)) < key;
     };
@@ -505,11 +594,14 @@ void CPhoneBase::FindAllByOwnerGroups(const std::vector<int32_t>& keys, int f, i
   // How many records the groups hold: when they are a good part of the
   // directory and the names must be checked, one pass over the records
   // beats visiting each group's records where they lie.
-  uint64_t grouped = 0;
-  if (f != -1 || p != -1) {
-    const Indexes& ix = SurnameIndex();
+  // Without the surname index every group is a scan of its own: one pass
+  // for all of them is the way.
+  const SurnameGroups* index = indexes_->surnames.load(std::memory_order_acquire);
+  uint64_t grouped = index ? 0 : uint64_t(record_count_);
+  if (index && (f != -1 || p != -1)) {
     for (int32_t s : keys) {
-      if (s >= 0 && size_t(s) < groups) grouped += ix.surname_start[s + 1] - ix.surname_start[s];
+      if (s >= 0 && size_t(s) < groups)
+        grouped += index->surname_start[s + 1] - index->surname_start[s];
     }
   }
   // Keys seen before are answered by copying their first answer: where it
@@ -546,27 +638,42 @@ void CPhoneBase::FindAllByOwnerGroups(const std::vector<int32_t>& keys, int f, i
     }
     return;
   }
-  // One pass over the records keeps those of the keys' groups whose names
-  // match; they are then placed group by group in the keys' order, each
-  // group from its last record down.
+  // The records of the keys' groups whose names match are collected group by
+  // group in the keys' order, each group from its last record down.
   std::vector<uint32_t> place(groups, UINT32_MAX);  // UINT32_MAX: not a key
   std::vector<uint32_t> count(groups, 0);
   for (int32_t s : keys)
     if (s >= 0 && size_t(s) < groups) place[s] = 0;
-  std::vector<std::pair<int32_t, uint32_t>> hits;  // record, surname
+  // Two passes over the records: the first counts each group's matches,
+  // the second, from the last record down, puts them in place.
+  std::vector<int32_t> collected;
   auto collect = [&](auto names_match) {
     const unsigned char* r = records_;
     for (int i = 0; i < record_count_; ++i, r += kRecordSize) {
       // The names first: they lie in the record, the group's slot may not be cached.
-      if (!names_match(DecodeFixed16(r + 8), DecodeFixed16(r + 6))) continue;
-      uint32_t s = DecodeFixed24(r + 3);
-      if (s < groups && place[s] == 0) {
-        hits.emplace_back(i, s);
-        ++count[s];
-      }
+      if (!names_match(DecodeField(r, kFirstNameField), DecodeField(r, kPatronymicField))) continue;
+      uint32_t s = DecodeField(r, kSurnameField);
+      if (s < groups && place[s] == 0) ++count[s];
     }
+    size_t total = 0;
+    for (int32_t s : keys) {
+      if (s < 0 || size_t(s) >= groups || place[s] != 0 || count[s] == 0) continue;
+      place[s] = uint32_t(total) + 1;  // 0 stays "a key not yet placed"
+      total += count[s];
+    }
+    collected.resize(total);
+    r = records_ + size_t(record_count_) * kRecordSize;
+    for (int i = record_count_ - 1; i >= 0; --i) {
+      r -= kRecordSize;
+      if (!names_match(DecodeField(r, kFirstNameField), DecodeField(r, kPatronymicField))) continue;
+      uint32_t s = DecodeField(r, kSurnameField);
+      if (s < groups && place[s] != 0 && place[s] != UINT32_MAX) collected[place[s]++ - 1] = i;
+    }
+    // place[s] - 1 now is where group s ends in collected.
   };
-  if (p == -1) {
+  if (f == -1 && p == -1) {
+    collect([](uint32_t, uint32_t) { return true; });
+  } else if (p == -1) {
     collect([f](uint32_t first, uint32_t) { return first == uint32_t(f); });
   } else if (f == -1) {
     collect([p](uint32_t, uint32_t patronymic) { return patronymic == uint32_t(p); });
@@ -575,28 +682,21 @@ void CPhoneBase::FindAllByOwnerGroups(const std::vector<int32_t>& keys, int f, i
       return first == uint32_t(f) && patronymic == uint32_t(p);
     });
   }
-  size_t total = 0;
-  for (int32_t s : keys) {
-    if (s < 0 || size_t(s) >= groups || place[s] != 0 || count[s] == 0) continue;
-    place[s] = uint32_t(total);
-    total += count[s];
-  }
-  std::vector<int32_t> collected(total);
-  for (auto hit = hits.rbegin(); hit != hits.rend(); ++hit) collected[place[hit->second]++] = hit->first;
-  // place[s] now is where group s ends in collected.
   for (int32_t s : keys) {
     if (auto* slot = repeat_or_mark(s)) {
       if (s < 0 || size_t(s) >= groups) {
         FindAllByOwner(s, f, p, out);  // -1, or a value no surname has: a scan of its own
       } else if (count[s] != 0) {
-        out->insert(out->end(), collected.begin() + (place[s] - count[s]), collected.begin() + place[s]);
+        const uint32_t end = place[s] - 1;
+        out->insert(out->end(), collected.begin() + (end - count[s]), collected.begin() + end);
       }
       answered_now(slot);
     }
   }
 }
 
-bool CPhoneBase::PatternFromIndex(const uint8_t pattern[7], std::vector<int32_t>* out) const {
+bool CPhoneBase::PatternFromIndex(const RecordIndexArray& order, const uint8_t pattern[7],
+                                  std::vector<int32_t>* out) const {
   // The numbers that fit form ranges: the digits up to the last fixed one are
   // enumerated, the wildcards after it make each prefix a range. Only a few
   // enumerated prefixes are worth the lookups; otherwise the caller scans.
@@ -608,7 +708,6 @@ bool CPhoneBase::PatternFromIndex(const uint8_t pattern[7], std::vector<int32_t>
   uint32_t width = 1;
   for (int j = last_fixed + 1; j < 7; ++j) width *= 10;
 
-  const RecordIndexArray& order = NumberIndex().by_number;
   auto number_of = [this](int32_t r) { return NumberAt(r); };
   const size_t start = out->size();
   int combos = 1;
@@ -640,7 +739,8 @@ void CPhoneBase::FindAllByPattern(const uint8_t pattern[7], std::vector<int32_t>
     AppendAllDescending(record_count_, out);
     return;
   }
-  if (PatternFromIndex(pattern, out)) return;
+  const NumberOrder* index = indexes_->numbers.load(std::memory_order_acquire);
+  if (index && PatternFromIndex(index->by_number, pattern, out)) return;
   // The low four and the next three digits of a number are checked against
   // two tables of the values that fit the pattern.
   bool low_ok[10000], high_ok[1000];
@@ -655,9 +755,35 @@ void CPhoneBase::FindAllByPattern(const uint8_t pattern[7], std::vector<int32_t>
 }
 
 void CPhoneBase::BuildIndexes() const {
-  NameLookups();
-  NumberIndex();
-  SurnameIndex();
+  BuildNameTables(*indexes_);
+  BuildNumberIndex(*indexes_);
+  BuildSurnameIndex(*indexes_);
+}
+
+void CPhoneBase::StartIndexBuild() const {
+  Indexes& ix = *indexes_;
+  if (ix.builder.joinable()) return;
+  // The thread works on these indexes, not on whatever indexes_ holds later:
+  // a load or the store's end stops it between steps and waits for it.
+  auto build = [this, &ix] {
+    if (ix.stop.load(std::memory_order_relaxed)) return;
+    BuildNameTables(ix);
+    if (ix.stop.load(std::memory_order_relaxed)) return;
+    BuildNumberIndex(ix);
+    if (ix.stop.load(std::memory_order_relaxed)) return;
+    BuildSurnameIndex(ix);
+  };
+  try {
+    ix.builder = std::thread(build);
+  } catch (const std::system_error&) {
+    // No thread to be had: the searches keep to their scans.
+  }
+}
+
+bool CPhoneBase::IndexesReady() const {
+  const Indexes& ix = *indexes_;
+  return ix.names.load(std::memory_order_acquire) && ix.numbers.load(std::memory_order_acquire) &&
+         ix.surnames.load(std::memory_order_acquire);
 }
 
 }  // namespace abonix

@@ -16,6 +16,8 @@
 
 namespace abonix {
 
+class RecordIndexArray;
+
 // A record's name index above these means "no name".
 inline constexpr uint32_t kNoSurname = 999999;
 inline constexpr uint32_t kNoName = 63999;  // first names and patronymics
@@ -83,6 +85,8 @@ class CPhoneBase {
   uint32_t SurnameAt(int i) const { return Field24(i, kSurnameField.offset); }
   uint32_t PatronymicAt(int i) const { return Field16(i, kPatronymicField.offset); }
   uint32_t FirstNameAt(int i) const { return Field16(i, kFirstNameField.offset); }
+  // The records block: record i is the kRecordSize bytes at i * kRecordSize.
+  const unsigned char* RecordBytes() const { return records_; }
 
   // The name a raw field stands for: empty above the sentinel or beyond the array.
   std::string_view SurnameText(uint32_t index) const;
@@ -90,8 +94,8 @@ class CPhoneBase {
   std::string_view PatronymicText(uint32_t index) const;
 
   // Whole walks, with the same results in the same (descending) order as
-  // calling the matching Find* from -1 until -1, but answered from indexes
-  // that are built on first use.
+  // calling the matching Find* from -1 until -1: answered from the indexes
+  // when they are built, by one scan until then.
   void FindAllByOwner(int surname, int first_name, int patronymic, std::vector<int32_t>* out) const;
   void FindAllByPattern(const uint8_t pattern[7], std::vector<int32_t>* out) const;
   // For each surname key in turn, what FindAllByOwner(key, first_name,
@@ -99,14 +103,27 @@ class CPhoneBase {
   // counts, when given, receives how many records each key brought.
   void FindAllByOwnerGroups(const std::vector<int32_t>& surname_keys, int first_name, int patronymic,
                             std::vector<int32_t>* out, std::vector<size_t>* counts = nullptr) const;
-  // FindByNumber(number, -1), answered from the number index.
+  // FindByNumber(number, -1), answered from the number index once built.
   int LastByNumber(int number) const;
+  // LastByNumber of each number, into out (same length): from the number
+  // index once built, until then by one pass over the records for them all.
+  void LastByNumbers(const std::vector<int>& numbers, std::vector<int32_t>* out) const;
 
-  // Builds the lookup indexes now instead of on first use.
+  // Builds the lookup indexes now, on the calling thread.
   void BuildIndexes() const;
+  // Starts building them on a thread of its own and returns at once; the
+  // searches use each index from the moment it is complete, with the same
+  // results. Calling it again, or BuildIndexes meanwhile, builds nothing twice.
+  // A new load, or the store's end, waits for the thread.
+  void StartIndexBuild() const;
+  // Whether every index is built.
+  bool IndexesReady() const;
 
  private:
   struct Indexes;
+  struct NameTables;
+  struct NumberOrder;
+  struct SurnameGroups;
 
   uint32_t Field24(int i, int offset) const { return DecodeAt(i, offset, 3); }
   uint32_t Field16(int i, int offset) const { return DecodeAt(i, offset, 2); }
@@ -115,13 +132,17 @@ class CPhoneBase {
   }
   void Clear();
   Status Parse(size_t size);
-  const Indexes& NameLookups() const;
-  const Indexes& NumberIndex() const;
-  const Indexes& SurnameIndex() const;
+  const NameTables& NameLookups() const;  // built now if not yet
+  // Each builds its index into ix and publishes it, unless it is there.
+  const NameTables& BuildNameTables(Indexes& ix) const;
+  void BuildNumberIndex(Indexes& ix) const;
+  void BuildSurnameIndex(Indexes& ix) const;
   void ScanByOwner(int s, int f, int p, std::vector<int32_t>* out) const;
-  bool PatternFromIndex(const uint8_t pattern[7], std::vector<int32_t>* out) const;
-  const std::vector<int32_t>& PersonOrder(int surname) const;
-  static int LookUp(const std::vector<std::pair<uint64_t, int32_t>>& table, std::string_view text);
+  bool PatternFromIndex(const RecordIndexArray& order, const uint8_t pattern[7],
+                        std::vector<int32_t>* out) const;
+  const std::vector<int32_t>& PersonOrder(const SurnameGroups& index, int surname) const;
+  static int LookUp(const std::vector<std::pair<uint64_t, int32_t>>* table,
+                    const std::vector<uint64_t>& hashes, std::string_view text);
 
   std::vector<std::string> surnames_, first_names_, patronymics_;
   std::vector<uint64_t> surname_hashes_, first_name_hashes_, patronymic_hashes_;
@@ -129,7 +150,7 @@ class CPhoneBase {
   const unsigned char* records_ = nullptr;
   int record_count_ = 0;
 
-  // Built piece by piece on first use; replaced whole by each load.
+  // Empty after a load; see StartIndexBuild. Replaced whole by each load.
   std::unique_ptr<Indexes> indexes_;
 };
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
+#include <thread>
 
 #include "directory/zvon_writer.h"
 
@@ -143,9 +145,9 @@ TEST_F(QueryTest, IndexedLookupsAgreeWithScans) {
     EXPECT_EQ(base_.LastByNumber(number), base_.FindByNumber(number, -1)) << number;
 }
 
-// Indexed walks against the plain scans on a random directory with many
-// repeats, sentinels and colliding names.
-TEST(IndexedWalkTest, AgreeWithTheScansOnARandomDirectory) {
+// A random directory with many repeats, sentinels and colliding names,
+// groups of several hundred records.
+ZvonContents RandomDirectory() {
   std::mt19937 rng(7);
   ZvonContents c;
   for (int i = 0; i < 40; ++i) c.surnames.push_back("s" + std::to_string(i));
@@ -160,9 +162,11 @@ TEST(IndexedWalkTest, AgreeWithTheScansOnARandomDirectory) {
     r.patronymic = rng() % 5;
     c.records.push_back(r);
   }
-  std::string bytes = EncodeZvon(c);
-  CPhoneBase base;
-  ASSERT_TRUE(base.LoadFromMemory(bytes.data(), bytes.size()).ok());
+  return c;
+}
+
+// The indexed walks against the plain scans, whatever indexes are built.
+void CheckWalksAgainstScans(const CPhoneBase& base) {
   for (int s = -2; s < 45; ++s) {
     for (int f : {-1, 0, 3, 65000}) {
       for (int p : {-1, 2, 4}) {
@@ -174,8 +178,18 @@ TEST(IndexedWalkTest, AgreeWithTheScansOnARandomDirectory) {
       }
     }
   }
-  for (int number = 999990; number < 1000310; ++number)
+  std::vector<int> numbers;
+  for (int number = 999990; number < 1000310; ++number) {
     ASSERT_EQ(base.LastByNumber(number), base.FindByNumber(number, -1)) << number;
+    numbers.push_back(number);
+  }
+  // Many numbers at once, repeated and out of range among them.
+  numbers.insert(numbers.end(), {1000005, -1, 1000005, 0x1000000, 0});
+  std::vector<int32_t> lasts;
+  base.LastByNumbers(numbers, &lasts);
+  ASSERT_EQ(lasts.size(), numbers.size());
+  for (size_t k = 0; k < numbers.size(); ++k)
+    ASSERT_EQ(lasts[k], base.FindByNumber(numbers[k], -1)) << numbers[k];
   // Many keys at once, repeated keys and -1 among them, as the surname scans ask.
   for (std::vector<int32_t> keys : {std::vector<int32_t>{3, 1, 3, 40, 2, 1}, std::vector<int32_t>{5, -1, 5},
                                     std::vector<int32_t>{}}) {
@@ -195,5 +209,45 @@ TEST(IndexedWalkTest, AgreeWithTheScansOnARandomDirectory) {
   }
 }
 
+// Indexed walks against the plain scans on a random directory.
+TEST(IndexedWalkTest, AgreeWithTheScansOnARandomDirectory) {
+  ZvonContents c = RandomDirectory();
+  std::string bytes = EncodeZvon(c);
+  CPhoneBase base;
+  ASSERT_TRUE(base.LoadFromMemory(bytes.data(), bytes.size()).ok());
+  // First on the scan paths (a fresh load builds no index), then indexed.
+  for (bool indexed : {false, true}) {
+    SCOPED_TRACE(indexed ? "indexed" : "scans");
+    if (indexed) base.BuildIndexes();
+    ASSERT_EQ(base.IndexesReady(), indexed);
+    CheckWalksAgainstScans(base);
+  }
+}
+
+// Searches asked while the indexes are being built on their own thread get
+// the scans' answers; a load or the store's end while the build runs waits
+// for it (a sanitizer build catches any read of freed arrays).
+TEST(IndexedWalkTest, SearchesDuringABackgroundBuildAgreeWithTheScans) {
+  const std::string bytes = EncodeZvon(RandomDirectory());
+  CPhoneBase base;
+  ASSERT_TRUE(base.LoadFromMemory(bytes.data(), bytes.size()).ok());
+  base.StartIndexBuild();
+  base.StartIndexBuild();  // a second start builds nothing twice
+  CheckWalksAgainstScans(base);
+  while (!base.IndexesReady()) std::this_thread::yield();
+  CheckWalksAgainstScans(base);
+
+  for (int round = 0; round < 3; ++round) {
+    auto other = std::make_unique<CPhoneBase>();
+    ASSERT_TRUE(other->LoadFromMemory(bytes.data(), bytes.size()).ok());
+    other->StartIndexBuild();
+    if (round == 1) other->BuildIndexes();  // both at once: each index built once
+    if (round == 2) {
+      ASSERT_TRUE(other->LoadFromMemory(bytes.data(), bytes.size()).ok());
+    }
+    ASSERT_EQ(other->RecordCount(), base.RecordCount());
+    other.reset();
+  }
+}
 }  // namespace
 }  // namespace abonix

@@ -77,23 +77,34 @@ expect_row() {
 # enter_file_name DIALOG PATH: the path pasted into the file name field of
 # the save dialog (which has the focus), checked there, then Return.
 enter_file_name() {
-  local dialog=$1 path=$2 attempt
+  local dialog=$1 path=$2 deadline=$((SECONDS + E2E_TIMEOUT)) silent=0 field
   activate "$dialog"
-  for attempt in 1 2 3 4; do
-    sleep 0.5
+  field=$E2E_SENTINEL
+  while :; do
     # A first paste, and again when the field holds another text; while
     # the dialog lists a folder for its completion the field may take a
-    # moment to answer at all (the copy gives the sentinel then).
-    if ((attempt == 1)) || [[ $FIELD_TEXT != "$E2E_SENTINEL" ]]; then
+    # moment to answer at all (nothing is selected then), and a paste is
+    # made again only when it stays silent.
+    if [[ $field != "$path" ]] && { ((silent % 2 == 0)) || [[ $field != "$E2E_SENTINEL" ]]; }; then
       key ctrl+a
       paste_text "$path"
-      sleep 0.5
     fi
-    copy_field_text ctrl+a ctrl+c
-    [[ $FIELD_TEXT == "$path" ]] && break
-    note "file name field: '$FIELD_TEXT'"
+    # Ctrl+A selects the field's text: read from the primary selection, it
+    # leaves the clipboard to the paste.
+    primary_mark
+    key ctrl+a
+    local answer_deadline=$((SECONDS + 3))
+    while :; do
+      field=$(selection_text primary)
+      [[ $field != "$E2E_SENTINEL" ]] && break
+      ((SECONDS < answer_deadline)) || break
+      sleep 0.1
+    done
+    [[ $field == "$path" ]] && break
+    [[ $field == "$E2E_SENTINEL" ]] && silent=$((silent + 1))
+    note "file name field: '$field'"
+    ((SECONDS < deadline)) || fail "could not enter $path in the save dialog" "the field holds: $field"
   done
-  [[ $FIELD_TEXT == "$path" ]] || fail "could not enter $path in the save dialog"
   key End
   key Return
 }
@@ -118,10 +129,14 @@ journey_start_and_title() {
   local about=$WINDOW
   screenshot "about"
   key shift
-  sleep 0.5
-  window_gone "$about" && fail "Shift alone closed the About window"
+  # The About window answers no key that it ignores, so nothing shows when
+  # it has handled Shift: it is watched for a while instead.
+  expect_stays "Shift alone closed the About window" 2 eval '! window_gone "$about"'
   key a
   wait_for "the About window to close on a typed letter" window_gone "$about"
+  # The window takes input again after the letter: the list, still empty,
+  # takes a double-click; nothing was searched and the title stays idle.
+  expect_row 0 ""
   expect_title "$MAIN" "$(idle_title $RECORDS)"
 
   # The surname fygzxjzs alone, in capitals: the About window again, and
@@ -149,8 +164,9 @@ journey_phone_search() {
   # on it copies an empty text.
   search_phone 9999999
   expect_title_re "$MAIN" "$(found_title_re $RECORDS 0)"
-  expect_no_window "$APP_PID" '^Abonix$' 1
-  expect_row 0 ""
+  # The list takes the double-click after the search: no message box holds
+  # the window.
+  expect_not "a message box came up" expect_row 0 "" -- window_up "$APP_PID" '^Abonix$'
 }
 
 journey_pattern_search() {
@@ -183,14 +199,18 @@ journey_pattern_search() {
 journey_rejected_input() {
   open_viewer
   local text
+  # After each message the list, still empty, takes a double-click: the
+  # window has handled the search to its end, and the title stays idle.
   for text in 0123456 123456 '1234?a7'; do
     note "phone box: $text"
     search_phone "$text"
     expect_message "$APP_PID" "$MSG_PHONE_FORM"
+    expect_row 0 ""
     expect_title "$MAIN" "$(idle_title $RECORDS)"
   done
   search_phone '1??????'
   expect_message "$APP_PID" "$MSG_SIX_WILDCARDS"
+  expect_row 0 ""
   expect_title "$MAIN" "$(idle_title $RECORDS)"
   # An empty phone box is rejected the same way.
   search_phone ''
@@ -202,8 +222,8 @@ journey_rejected_input() {
   expect_field ctrl+a ctrl+c -- '１２３４５６７'
   key Return
   expect_message "$APP_PID" "$MSG_PHONE_FORM"
-  expect_title "$MAIN" "$(idle_title $RECORDS)"
   expect_row 0 ""
+  expect_title "$MAIN" "$(idle_title $RECORDS)"
 }
 
 journey_owner_search_with_completion() {
@@ -221,8 +241,7 @@ journey_owner_search_with_completion() {
   expect_field ctrl+c -- "ев"
   # Backspace removes the completed tail and completes nothing.
   key BackSpace
-  copy_field_text ctrl+c
-  [[ $FIELD_TEXT == "$E2E_SENTINEL" ]] || fail "Backspace left a selection: $FIELD_TEXT"
+  expect_no_selection "ивл"
   expect_field ctrl+a ctrl+c -- "ивл"
   key End
   type_text е
@@ -286,8 +305,8 @@ journey_surname_end_with_question() {
   key Return
   # Two letters: the question first. No searches nothing.
   expect_message "$APP_PID" "$MSG_LONG_SEARCH" Escape
-  expect_title "$MAIN" "$(idle_title $RECORDS)"
   expect_row 0 ""
+  expect_title "$MAIN" "$(idle_title $RECORDS)"
 
   key Return
   expect_message "$APP_PID" "$MSG_LONG_SEARCH" Return
@@ -460,11 +479,12 @@ journey_other_phones_from_menu() {
   expect_title "$MAIN" "$(prompt_title $RECORDS "искать другие телефоны этого человека")"
   key Down
   expect_title "$MAIN" "$(prompt_title $RECORDS "скопировать в буфер обмена текущий элемент")"
+  # The accelerator of the greyed "Сохранить все в файл" only highlights it.
   key Cyrillic_ef
-  sleep 1
   # shellcheck disable=SC2086 # one argument per window id
-  [[ -z $(other_windows "$APP_PID" "$MAIN" $menu_windows) ]] ||
-    fail "a greyed command of the menu opened a window"
+  expect_not "a greyed command of the menu opened a window" \
+    expect_title "$MAIN" "$(prompt_title $RECORDS "сохранить в файл все содержимое списка")" -- \
+    new_window "$APP_PID" "$MAIN" $menu_windows
   key Escape
   expect_title "$MAIN" "$(idle_title $RECORDS)"
 
@@ -563,8 +583,8 @@ journey_escape_and_shift_escape() {
   key Escape
   key Tab # the list
   key Escape
-  sleep 0.5
-  window_gone "$MAIN" && fail "Escape closed the window"
+  # The list, still empty, takes a double-click after the keys.
+  expect_not "Escape closed the window" expect_row 0 "" -- window_gone "$MAIN"
   expect_title "$MAIN" "$(idle_title $RECORDS)"
   # The button still searches: owner mode, first name иван.
   click_search_button
@@ -577,17 +597,20 @@ journey_placement_across_runs() {
   local settings=$CONFIG/Lunavik/Abonix.conf
   local x y w h left right top bottom
 
-  # Never smaller than the template.
+  # Never smaller than the template. The window manager handles the
+  # requests in order: once a move asked after the resize shows, the
+  # resize has been handled.
+  read -r x y w h < <(window_geometry "$MAIN")
   xdotool windowsize "$MAIN" 200 100
-  sleep 1
+  xdotool windowmove "$MAIN" $((x + 40)) $((y + 30))
+  wait_for "the window to move" eval '[[ $(window_geometry "$MAIN") != "$x $y "* ]]'
   read -r x y w h < <(window_geometry "$MAIN")
   ((w >= TEMPLATE_W && h >= TEMPLATE_H)) ||
     fail "the window became ${w}x${h}, smaller than its template ${TEMPLATE_W}x${TEMPLATE_H}"
 
   # Moved and resized through the window manager, then closed with Alt+F4.
-  xdotool windowsize --sync "$MAIN" 700 420
-  xdotool windowmove --sync "$MAIN" 100 150
-  settle
+  xdo_sync windowsize --sync "$MAIN" 700 420
+  xdo_sync windowmove --sync "$MAIN" 100 150
   local normal
   normal=$(window_geometry "$MAIN")
   read -r x y w h <<<"$normal"

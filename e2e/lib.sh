@@ -8,11 +8,16 @@
 #     `spawn`, and the journey's EXIT trap ends exactly those, by pid;
 #   - `fail` ends the journey at the first wrong observation, with what was
 #     expected and what was seen, and a screenshot when `import` is there;
-#   - waits poll every 0.1 s up to E2E_TIMEOUT seconds.
+#   - nothing waits for a fixed time: every wait polls every 0.1 s until
+#     what it waits for holds, and fails once E2E_TIMEOUT seconds have
+#     passed; a gesture returns at once (the viewer takes its input in
+#     order), and the next observation waits for its effect;
+#   - a check that something did NOT happen (`expect_not`) first waits for a
+#     sign that the viewer has handled the input in question: the effect of
+#     a later input, which the viewer can only show once it has handled the
+#     earlier one.
 
-E2E_TIMEOUT=${ABONIX_E2E_TIMEOUT:-10}
-# Pause after a gesture, for the viewer to answer before we look.
-E2E_SETTLE=${ABONIX_E2E_SETTLE:-0.3}
+E2E_TIMEOUT=${ABONIX_E2E_TIMEOUT:-20}
 # A text that nothing in the program ever copies: put on the clipboard
 # before a gesture, it shows whether the gesture copied anything.
 E2E_SENTINEL="abonix-e2e: nothing was copied"
@@ -167,7 +172,44 @@ wait_for() {
   done
 }
 
-settle() { sleep "$E2E_SETTLE"; }
+# expect_not WHAT SIGN... -- THING...: a check that something did not
+# happen. SIGN is a positive observation (it waits, and fails at the
+# deadline) that the viewer can only make once it has handled the input in
+# question: the effect of a later, harmless input, since the viewer handles
+# its input in order. Only then is THING tested: it must not hold, or the
+# journey fails with WHAT and what THING printed.
+expect_not() {
+  local what=$1 sign=() seen
+  shift
+  while [[ $1 != -- ]]; do
+    sign+=("$1")
+    shift
+  done
+  shift
+  "${sign[@]}"
+  if seen=$("$@"); then fail "$what" "$seen"; fi
+  return 0
+}
+
+# expect_stays WHAT SECONDS COMMAND...: the command holds all the time for
+# SECONDS, or the journey fails with WHAT. Only where the viewer shows no
+# sign of having handled an input (see expect_not): a viewer slower than
+# SECONDS passes it without having handled the input.
+expect_stays() {
+  local what=$1 seconds=$2
+  shift 2
+  local deadline=$((SECONDS + seconds))
+  while ((SECONDS < deadline)); do
+    "$@" || fail "$what"
+    sleep 0.1
+  done
+}
+
+# xdo_sync XDOTOOL_ARGUMENT...: an xdotool command with --sync, which waits
+# for the window manager without a limit of its own, within the deadline.
+xdo_sync() {
+  timeout "$E2E_TIMEOUT" xdotool "$@"
+}
 
 # ---- the viewer ----
 
@@ -231,13 +273,21 @@ wait_main_window() {
 }
 
 activate() {
-  xdotool windowactivate --sync "$1" >/dev/null 2>&1 || xdotool windowfocus --sync "$1"
-  settle
+  xdo_sync windowactivate --sync "$1" >/dev/null 2>&1 || xdo_sync windowfocus --sync "$1"
 }
 
 title() { xdotool getwindowname "$1" 2>/dev/null; }
 
 window_gone() { ! xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable'; }
+
+# window_up PID REGEX: the process shows a window whose title matches; it
+# prints their ids.
+window_up() {
+  local windows
+  windows=$(find_window "$1" "$2")
+  echo "windows: $windows"
+  [[ -n $windows ]]
+}
 
 # expect_title WINDOW TEXT: the title becomes exactly TEXT.
 expect_title() {
@@ -322,24 +372,20 @@ phone_box_y() { dlu_y 17; }
 
 # ---- mouse and keyboard ----
 
-# click WINDOW X Y [BUTTON [COUNT]]: a click at a point of the window.
+# click WINDOW X Y [BUTTON [COUNT]]: a click at a point of the window. The
+# pointer rests a moment where it arrived before the button goes down, and
+# the clicks of a double-click come 80 ms apart, as a hand makes them.
 click() {
   local window=$1 x=$2 y=$3 button=${4:-1} count=${5:-1}
   xdotool mousemove --window "$window" "$x" "$y" sleep 0.1 \
     click --repeat "$count" --delay 80 "$button"
-  settle
 }
 
-key() {
-  xdotool key --delay 60 "$@"
-  settle
-}
+# key KEY...: the keys pressed one after the other, 60 ms apart.
+key() { xdotool key --delay 60 "$@"; }
 
 # type_text TEXT: typed as a person types, Cyrillic included.
-type_text() {
-  xdotool type --delay 80 -- "$1"
-  settle
-}
+type_text() { xdotool type --delay 80 -- "$1"; }
 
 click_phone_box() { click "$MAIN" "$(phone_box_x)" "$(phone_box_y)"; }
 click_header() { click "$MAIN" "$1" "$(header_y)"; }
@@ -356,29 +402,55 @@ search_phone() {
 
 # ---- clipboard ----
 
-# clip_mark: the sentinel on the clipboard, served by an xclip of ours until
-# the viewer takes the clipboard over.
-clip_mark() {
-  printf '%s' "$E2E_SENTINEL" >"$WORK/sentinel"
-  spawn xclip -quiet -selection clipboard -i "$WORK/sentinel" >/dev/null 2>&1
+# selection_text SELECTION: the text of the clipboard or the primary
+# selection, as a program pasting it gets it (empty when nobody serves it).
+selection_text() { timeout 5 xclip -o -selection "$1" 2>/dev/null; }
+
+# serve_selection SELECTION TEXT: TEXT on the selection, served by an xclip
+# of ours until another program takes the selection over.
+serve_selection() {
+  local file=$WORK/serve-$1
+  printf '%s' "$2" >"$file"
+  spawn xclip -quiet -selection "$1" -i "$file" >/dev/null 2>&1
   local deadline=$((SECONDS + E2E_TIMEOUT))
-  until [[ $(timeout 5 xclip -o -selection clipboard 2>/dev/null) == "$E2E_SENTINEL" ]]; do
-    ((SECONDS < deadline)) || fail "could not put the sentinel on the clipboard"
+  until [[ $(selection_text "$1") == "$2" ]]; do
+    ((SECONDS < deadline)) || fail "could not put a text on the $1 selection"
     sleep 0.1
   done
+}
+
+# clip_mark: the sentinel on the clipboard, until the viewer takes it over.
+clip_mark() { serve_selection clipboard "$E2E_SENTINEL"; }
+
+# primary_mark: the sentinel on the primary selection, which a field takes
+# over when text is selected in it (Ctrl+A, Shift+arrows).
+primary_mark() { serve_selection primary "$E2E_SENTINEL"; }
+
+# expect_primary TEXT: the primary selection comes to hold exactly TEXT.
+expect_primary() {
+  local deadline=$((SECONDS + E2E_TIMEOUT)) seen
+  while :; do
+    seen=$(selection_text primary)
+    [[ $seen == "$1" ]] && return 0
+    ((SECONDS < deadline)) || fail "text selected in the field" "expected: $1" "seen:     $seen"
+    sleep 0.1
+  done
+}
+
+# clipboard_taken: the clipboard holds another text than the sentinel now;
+# it prints that text.
+clipboard_taken() {
+  local seen
+  seen=$(selection_text clipboard)
+  printf 'copied: %q' "$seen"
+  [[ $seen != "$E2E_SENTINEL" ]]
 }
 
 # paste_text TEXT: TEXT put on the clipboard and pasted with Ctrl+V into the
 # focused field, in one piece (typed into a file dialog, letters can be
 # lost while its completion list opens).
 paste_text() {
-  printf '%s' "$1" >"$WORK/paste"
-  spawn xclip -quiet -selection clipboard -i "$WORK/paste" >/dev/null 2>&1
-  local deadline=$((SECONDS + E2E_TIMEOUT))
-  until [[ $(timeout 5 xclip -o -selection clipboard 2>/dev/null) == "$1" ]]; do
-    ((SECONDS < deadline)) || fail "could not put the text to paste on the clipboard"
-    sleep 0.1
-  done
+  serve_selection clipboard "$1"
   key ctrl+v
 }
 
@@ -407,14 +479,19 @@ expect_clipboard() {
 }
 
 # copy_field_text KEYS...: the text that the focused field copies with the
-# given keys (ctrl+c: the selection; ctrl+a ctrl+c: the whole text), or the
-# sentinel when it copies nothing; into FIELD_TEXT.
+# given keys (ctrl+c: the selection; ctrl+a ctrl+c: the whole text), into
+# FIELD_TEXT: the first text other than the sentinel within E2E_TIMEOUT,
+# else the sentinel.
 copy_field_text() {
   clip_mark
   key "$@"
-  sleep 0.2
-  clip_save "$WORK/field.got"
-  FIELD_TEXT=$(cat "$WORK/field.got")
+  local deadline=$((SECONDS + E2E_TIMEOUT))
+  while :; do
+    FIELD_TEXT=$(selection_text clipboard)
+    [[ $FIELD_TEXT != "$E2E_SENTINEL" ]] && return 0
+    ((SECONDS < deadline)) || return 0
+    sleep 0.1
+  done
 }
 
 # expect_field KEYS... -- TEXT: the focused field copies exactly TEXT.
@@ -427,11 +504,34 @@ expect_field() {
     fail "text copied from the field with ${keys[*]}" "expected: $1" "seen:     $FIELD_TEXT"
 }
 
+# The character typed into a field as a sign (no name or number begins
+# with it, so nothing completes it) and taken out again.
+E2E_MARK_CHAR=0
+
 # expect_field_empty: Ctrl+A, Ctrl+C in the focused field copies nothing.
+# The sign that the field has handled those keys: the mark typed at the
+# end of the field and Ctrl+A then select the mark alone, which shows as
+# well that the field held nothing else; Backspace takes the mark out.
 expect_field_empty() {
-  copy_field_text ctrl+a ctrl+c
-  [[ $FIELD_TEXT == "$E2E_SENTINEL" ]] ||
-    fail "the field should be empty" "it holds: $FIELD_TEXT"
+  clip_mark
+  primary_mark
+  key ctrl+a ctrl+c End
+  type_text "$E2E_MARK_CHAR"
+  key ctrl+a
+  expect_not "the field should be empty, but Ctrl+A, Ctrl+C copied a text" \
+    expect_primary "$E2E_MARK_CHAR" -- clipboard_taken
+  key BackSpace
+}
+
+# expect_no_selection: nothing is selected in the focused field: Ctrl+C
+# copies nothing. The sign that the field has handled the key: Ctrl+A then
+# selects its whole text, TEXT.
+expect_no_selection() {
+  clip_mark
+  primary_mark
+  key ctrl+c ctrl+a
+  expect_not "a text was selected in the field: Ctrl+C copied it" \
+    expect_primary "$1" -- clipboard_taken
 }
 
 # ---- message boxes ----
@@ -439,27 +539,32 @@ expect_field_empty() {
 # message_text WINDOW: the text of a message box, selected with the mouse
 # as a person selects it (its text can be selected by dragging over it) and
 # read from the primary selection. The drag starts at the top left of the
-# text, right of the icon; a few starting points are tried.
+# text, right of the icon; a few starting points are tried, each for
+# E2E_DRAG_WAIT seconds (which is longer than the double-click time, so the
+# next press is a click of its own).
+E2E_DRAG_WAIT=3
 message_text() {
   local window=$1 x y w h
   read -r x y w h < <(window_geometry "$window")
-  printf '%s' "$E2E_SENTINEL" >"$WORK/sentinel"
-  local start_x start_y step
+  local start_x start_y step deadline
   for start_y in 12 16 20 24 8 28; do
     for start_x in 62 58 66 70 54 76; do
-      spawn xclip -quiet -selection primary -i "$WORK/sentinel" >/dev/null 2>&1
-      sleep 0.15
+      primary_mark
+      # The pointer moves in steps, as a hand drags.
       xdotool mousemove --window "$window" "$start_x" "$start_y" sleep 0.1 mousedown 1
       for step in 1 2 3 4 5 6; do
         xdotool mousemove --window "$window" $((start_x + (w - 4 - start_x) * step / 6)) \
           $((start_y + (h - 4 - start_y) * step / 6)) sleep 0.05
       done
       xdotool mouseup 1
-      sleep 0.3
-      MESSAGE_TEXT=$(timeout 5 xclip -o -selection primary 2>/dev/null)
-      [[ $MESSAGE_TEXT != "$E2E_SENTINEL" && -n $MESSAGE_TEXT ]] && return 0
-      # Nothing selected from here: a click elsewhere, past the double-click time.
-      sleep 0.5
+      deadline=$((SECONDS + E2E_DRAG_WAIT))
+      while :; do
+        MESSAGE_TEXT=$(selection_text primary)
+        [[ $MESSAGE_TEXT != "$E2E_SENTINEL" && -n $MESSAGE_TEXT ]] && return 0
+        ((SECONDS < deadline)) || break
+        sleep 0.1
+      done
+      note "nothing selected by a drag from $start_x,$start_y"
     done
   done
   MESSAGE_TEXT=
@@ -497,15 +602,6 @@ close_message() {
   wait_for "the message box to close on $1" window_gone "$MESSAGE"
 }
 
-# expect_no_window PID REGEX SECONDS: no such window comes up meanwhile.
-expect_no_window() {
-  local pid=$1 regex=$2 seconds=$3 deadline
-  deadline=$((SECONDS + seconds))
-  while ((SECONDS < deadline)); do
-    [[ -z $(find_window "$pid" "$regex") ]] || fail "a window matching '$regex' came up"
-    sleep 0.2
-  done
-}
 
 # ---- files ----
 
@@ -558,4 +654,13 @@ wait_other_window() {
     ((SECONDS < deadline)) || fail "no new window of the viewer came up"
     sleep 0.1
   done
+}
+
+# new_window PID KNOWN...: the process shows a window other than the known
+# ones (see other_windows); it prints their ids.
+new_window() {
+  local windows
+  windows=$(other_windows "$@")
+  echo "windows: $windows"
+  [[ -n $windows ]]
 }

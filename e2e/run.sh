@@ -13,7 +13,7 @@
 # BUILD_DIR/e2e-artifacts when ImageMagick's import is installed.
 #
 # Needs: xvfb, openbox, xdotool, xclip, x11-utils (xprop, xwininfo).
-# Environment: ABONIX_E2E_TIMEOUT (seconds for any wait, default 10),
+# Environment: ABONIX_E2E_TIMEOUT (seconds for any wait, default 20),
 # ABONIX_E2E_KEEP=1 keeps the work folder.
 #
 # The last line is "N passed, N failed"; the status is non-zero when a

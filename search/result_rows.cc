@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
+#include <system_error>
+#include <thread>
+#include <type_traits>
 
 #include "directory/cp1251.h"
 
@@ -44,55 +47,172 @@ char* AppendDecimal(char* p, uint32_t v) {
 
 }  // namespace
 
-std::string ResultsText(const CPhoneBase& base, const std::vector<int32_t>& results) {
-  // Room for a typical line per result up front; longer lines grow it.
-  std::string text;
-  text.reserve(results.size() * 40);
-  const int count = base.RecordCount();
-  // Results are taken in blocks: the names of a whole block are requested
-  // from memory before the first line is written, so that their fetches overlap.
+namespace {
+
+char* PutName(char* p, std::string_view name, const Utf8Forms* utf8) {
+  if (utf8 == nullptr) {
+    if (!name.empty()) std::memcpy(p, name.data(), name.size());
+    return p + name.size();
+  }
+  for (char c : name) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    std::memcpy(p, utf8->bytes[b], 4);  // room for 4 is part of every bound
+    p += utf8->size[b];
+  }
+  return p;
+}
+
+// Writes the lines of results [0, count) through put(fields, bound): the
+// fields of each record in turn, with a bound on its line's length. Results
+// are taken in blocks: the names of a whole block are requested from memory
+// before the first line is written, so that their fetches overlap.
+struct LineFields {
+  uint32_t number;
+  std::string_view surname, first_name, patronymic;
+};
+
+template <typename Put>
+bool ForEachLine(const CPhoneBase& base, const int32_t* results, size_t count, Put put) {
+  const int records = base.RecordCount();
+  const unsigned char* bytes = base.RecordBytes();
   constexpr size_t kBlock = 32;
-  struct Fields {
-    uint32_t number, surname, first_name, patronymic;
-  } block[kBlock];
-  char line[16];
-  for (size_t start = 0; start < results.size(); start += kBlock) {
+  LineFields block[kBlock];
+  for (size_t start = 0; start < count; start += kBlock) {
     size_t n = 0;
-    for (size_t k = start; k < results.size() && k < start + kBlock; ++k) {
-      int32_t r = results[k];
-      if (r < 0 || r >= count) continue;
-      Fields& f = block[n++];
-      f = {base.NumberAt(r), base.SurnameAt(r), base.FirstNameAt(r), base.PatronymicAt(r)};
-      if (f.surname < base.Surnames().size()) __builtin_prefetch(&base.Surnames()[f.surname]);
-      if (f.first_name < base.FirstNames().size()) __builtin_prefetch(&base.FirstNames()[f.first_name]);
-      if (f.patronymic < base.Patronymics().size()) __builtin_prefetch(&base.Patronymics()[f.patronymic]);
+    for (size_t k = start; k < count && k < start + kBlock; ++k) {
+      // The records of the next block, requested while this one is written.
+      if (k + kBlock < count) {
+        const int32_t ahead = results[k + kBlock];
+        if (ahead >= 0 && ahead < records) __builtin_prefetch(bytes + size_t(ahead) * kRecordSize);
+      }
+      const int32_t r = results[k];
+      if (r < 0 || r >= records) continue;
+      const uint32_t s = base.SurnameAt(r), f = base.FirstNameAt(r), p = base.PatronymicAt(r);
+      if (s < base.Surnames().size()) __builtin_prefetch(&base.Surnames()[s]);
+      if (f < base.FirstNames().size()) __builtin_prefetch(&base.FirstNames()[f]);
+      if (p < base.Patronymics().size()) __builtin_prefetch(&base.Patronymics()[p]);
+      block[n++] = {base.NumberAt(r), {}, {}, {}};
+    }
+    n = 0;
+    for (size_t k = start; k < count && k < start + kBlock; ++k) {
+      const int32_t r = results[k];
+      if (r < 0 || r >= records) continue;
+      LineFields& line = block[n++];
+      line.surname = base.SurnameText(base.SurnameAt(r));
+      line.first_name = base.FirstNameText(base.FirstNameAt(r));
+      line.patronymic = base.PatronymicText(base.PatronymicAt(r));
     }
     for (size_t k = 0; k < n; ++k) {
-      const Fields& f = block[k];
-      char* end = AppendDecimal(line, f.number);
-      *end++ = ',';
-      *end++ = ' ';
-      text.append(line, end);
-      text.append(base.SurnameText(f.surname));
-      text.push_back(' ');
-      text.append(base.FirstNameText(f.first_name));
-      text.push_back(' ');
-      text.append(base.PatronymicText(f.patronymic));
-      text.append("\r\n", 2);
+      if (!put(block[k])) return false;
     }
   }
+  return true;
+}
+
+// "%d, %s %s %s\r\n" at p, which has room for LineBound bytes.
+char* PutLine(char* p, std::string_view prefix, const LineFields& line, const Utf8Forms* utf8) {
+  if (!prefix.empty()) std::memcpy(p, prefix.data(), prefix.size());
+  p = AppendDecimal(p + prefix.size(), line.number);
+  *p++ = ',';
+  *p++ = ' ';
+  p = PutName(p, line.surname, utf8);
+  *p++ = ' ';
+  p = PutName(p, line.first_name, utf8);
+  *p++ = ' ';
+  p = PutName(p, line.patronymic, utf8);
+  *p++ = '\r';
+  *p++ = '\n';
+  return p;
+}
+
+size_t LineBound(std::string_view prefix, const LineFields& line, bool utf8) {
+  const size_t names = line.surname.size() + line.first_name.size() + line.patronymic.size();
+  return prefix.size() + 10 + 2 + (utf8 ? 3 * names + 4 : names) + 4;
+}
+
+}  // namespace
+
+std::string ResultsText(const CPhoneBase& base, const std::vector<int32_t>& results) {
+  size_t size = 0;
+  ForEachLine(base, results.data(), results.size(), [&](const LineFields& line) {
+    uint32_t digits = 1;
+    for (uint32_t v = line.number; v >= 10; v /= 10) ++digits;
+    size += digits + 2 + line.surname.size() + 1 + line.first_name.size() + 1 +
+            line.patronymic.size() + 2;
+    return true;
+  });
+  std::string text;
+  text.reserve(size);
+  WriteResultsText(
+      base, results.data(), results.size(), /*utf8=*/false, {},
+      [&](std::string_view block) {
+        text.append(block);
+        return true;
+      },
+      size_t(1) << 16);
   return text;
 }
 
+bool WriteResultsText(const CPhoneBase& base, const int32_t* results, size_t count, bool utf8,
+                      std::string_view prefix, const std::function<bool(std::string_view)>& sink,
+                      size_t block_size) {
+  const Utf8Forms* table = utf8 ? &Cp1251Utf8Forms() : nullptr;
+  std::unique_ptr<char[]> block(new char[block_size]);
+  char* const begin = block.get();
+  char* const end = begin + block_size;
+  char* p = begin;
+  const bool written = ForEachLine(base, results, count, [&](const LineFields& line) {
+    const size_t bound = LineBound(prefix, line, utf8);
+    if (size_t(end - p) < bound) {
+      if (p != begin && !sink(std::string_view(begin, size_t(p - begin)))) return false;
+      p = begin;
+      if (bound > block_size) {  // a line longer than a block goes out by itself
+        std::string long_line(bound, '\0');
+        char* line_end = PutLine(long_line.data(), prefix, line, table);
+        return sink(std::string_view(long_line.data(), size_t(line_end - long_line.data())));
+      }
+    }
+    p = PutLine(p, prefix, line, table);
+    return true;
+  });
+  if (!written) return false;
+  return p == begin || sink(std::string_view(begin, size_t(p - begin)));
+}
+
 RowSorter::RowSorter(const CPhoneBase& base) : base_(base) {}
-RowSorter::~RowSorter() = default;
+
+RowSorter::~RowSorter() {
+  if (preparer_.joinable()) preparer_.join();
+}
+
+void RowSorter::PrepareInBackground() {
+  if (preparer_.joinable() || ready_.load(std::memory_order_acquire)) return;
+  try {
+    preparer_ = std::thread([this] {
+      auto tables = std::make_unique<RankTables>();
+      MakeRanks(base_.Surnames(), &tables->ranks[1]);
+      MakeRanks(base_.FirstNames(), &tables->ranks[2]);
+      MakeRanks(base_.Patronymics(), &tables->ranks[3]);
+      prepared_ = std::move(tables);
+      ready_.store(prepared_.get(), std::memory_order_release);
+    });
+  } catch (const std::system_error&) {
+    // No thread to be had: the first sorts order the names themselves.
+  }
+}
 
 const std::vector<uint32_t>& RowSorter::Ranks(int column) {
-  std::vector<uint32_t>& ranks = ranks_[column];
+  if (const RankTables* ready = ready_.load(std::memory_order_acquire)) return ready->ranks[column];
+  std::vector<uint32_t>& ranks = own_.ranks[column];
   const std::vector<std::string>& names = column == 1   ? base_.Surnames()
                                           : column == 2 ? base_.FirstNames()
                                                         : base_.Patronymics();
-  if (ranks.size() == names.size() + 1) return ranks;
+  if (ranks.size() != names.size() + 1) MakeRanks(names, &ranks);
+  return ranks;
+}
+
+void RowSorter::MakeRanks(const std::vector<std::string>& names, std::vector<uint32_t>* out) {
+  std::vector<uint32_t>& ranks = *out;
   // Names in their displayed form, ordered once; names that compare equal
   // share a rank. The last slot stands for "no name" and ranks with the empty text.
   std::vector<std::string> shown(names.size());
@@ -108,7 +228,6 @@ const std::vector<uint32_t>& RowSorter::Ranks(int column) {
     if (k == 0 && !shown[order[0]].empty()) ++rank;  // rank 0 belongs to the empty text
     ranks[order[k]] = rank;
   }
-  return ranks;
 }
 
 namespace {
@@ -128,60 +247,146 @@ struct PackedOut {
   void Set(size_t k, int32_t r) { rows->Set(k, r); }
 };
 
+// Runs fn(part, begin, end) over [0, n) split in parts, the parts after the
+// first on threads of their own; the split depends only on n and parts.
+template <typename Fn>
+void InParts(size_t n, int parts, Fn fn) {
+  if (parts <= 1) {
+    fn(0, size_t(0), n);
+    return;
+  }
+  std::vector<std::thread> others;
+  for (int part = 1; part < parts; ++part) {
+    const size_t begin = n * part / parts, end = n * (part + 1) / parts;
+    try {
+      others.emplace_back([&fn, part, begin, end] { fn(part, begin, end); });
+    } catch (const std::system_error&) {
+      fn(part, begin, end);  // no thread to be had: this part here
+    }
+  }
+  fn(0, size_t(0), n / parts);
+  for (std::thread& other : others) other.join();
+}
+
+// A stable counting pass: emit(position, k) for every k in [0, n), where the
+// positions order the k by bucket(k) and keep their order within a bucket.
+template <typename Bucket, typename Emit>
+void CountingPass(size_t n, size_t buckets, int parts, Bucket bucket, Emit emit) {
+  std::vector<uint32_t> counts(size_t(parts) * buckets, 0);
+  InParts(n, parts, [&](int part, size_t begin, size_t end) {
+    uint32_t* count = counts.data() + size_t(part) * buckets;
+    for (size_t k = begin; k < end; ++k) ++count[bucket(k)];
+  });
+  // Each part's share of a bucket follows the earlier parts' share.
+  uint32_t next = 0;
+  for (size_t b = 0; b < buckets; ++b) {
+    for (int part = 0; part < parts; ++part) {
+      uint32_t& slot = counts[size_t(part) * buckets + b];
+      const uint32_t count = slot;
+      slot = next;
+      next += count;
+    }
+  }
+  InParts(n, parts, [&](int part, size_t begin, size_t end) {
+    uint32_t* at = counts.data() + size_t(part) * buckets;
+    for (size_t k = begin; k < end; ++k) emit(at[bucket(k)]++, k);
+  });
+}
+
 }  // namespace
 
-// The rows are ordered by a stable counting sort on a key computed from the
-// row's record: names by their rank, numbers by value in two passes of 12
-// bits. Keys are computed again in each pass rather than stored, so a sort
-// needs no memory beyond its output (and one more array for numbers).
+// The rows are ordered by a stable counting sort. Each row's key is read
+// from its record once, in row order, with the records of rows further on
+// requested early: rows in any order (sorted by another column, say) cost
+// one record fetch each, overlapped, rather than one per counting pass.
+// Names are keyed by rank and placed in one pass; numbers by value in two
+// passes of 12 bits, the high half travelling with the row through the
+// first. Large sorts share each pass between two threads.
 template <typename Source, typename Out>
-void RowSorter::SortFrom(int column, bool reverse_order, Source source, size_t n, Out out) {
+void RowSorter::SortFrom(int column, bool reverse_order, Source source, size_t n, Out out,
+                         bool in_record_order) {
   const int count = base_.RecordCount();
   // Column 0 sorts numbers descending and the name columns ascending;
   // reverse_order turns both round.
   const bool descending = (column == 0) != reverse_order;
-  if (column == 0) {
-    auto key = [&](int32_t r) {
+  const std::vector<uint32_t>* ranks = column == 0 ? nullptr : &Ranks(column);
+  const uint32_t none = ranks ? static_cast<uint32_t>(ranks->size() - 1) : 0;
+  const uint32_t sentinel = column == 1 ? kNoSurname : kNoName;
+  const uint32_t max_key = ranks ? *std::max_element(ranks->begin(), ranks->end()) : 0xFFFFFF;
+  auto key_of = [&](int32_t r) -> uint32_t {
+    if (column == 0) {
       uint32_t number = r >= 0 && r < count ? base_.NumberAt(r) : 0;
       return descending ? 0xFFFFFF - number : number;
-    };
-    // The first pass reads every source row before the output is prepared,
-    // so a sort in place can take its second pass's rows in the source.
-    std::vector<int32_t> low(n);
-    std::vector<uint32_t> start(4097);
-    for (size_t k = 0; k < n; ++k) ++start[(key(source(k)) & 0xFFF) + 1];
-    for (size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
-    for (size_t k = 0; k < n; ++k) {
-      int32_t r = source(k);
-      low[start[key(r) & 0xFFF]++] = r;
     }
-    std::fill(start.begin(), start.end(), 0);
-    out.Prepare(n);
-    for (int32_t r : low) ++start[(key(r) >> 12) + 1];
-    for (size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
-    for (int32_t r : low) out.Set(start[key(r) >> 12]++, r);
-    return;
-  }
-  const std::vector<uint32_t>& ranks = Ranks(column);
-  const uint32_t none = static_cast<uint32_t>(ranks.size() - 1);
-  const uint32_t sentinel = column == 1 ? kNoSurname : kNoName;
-  const uint32_t max_rank = *std::max_element(ranks.begin(), ranks.end());
-  auto key = [&](int32_t r) {
     uint32_t field = none;
     if (r >= 0 && r < count) {
       field = column == 1 ? base_.SurnameAt(r) : column == 2 ? base_.FirstNameAt(r) : base_.PatronymicAt(r);
       if (field > sentinel || field >= none) field = none;
     }
-    return descending ? max_rank - ranks[field] : ranks[field];
+    const uint32_t rank = (*ranks)[field];
+    return descending ? max_key - rank : rank;
   };
-  std::vector<uint32_t> start(size_t(max_rank) + 2, 0);
-  out.Prepare(n);
-  for (size_t k = 0; k < n; ++k) ++start[key(source(k)) + 1];
-  for (size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
-  for (size_t k = 0; k < n; ++k) {
-    int32_t r = source(k);
-    out.Set(start[key(r)]++, r);
+  const int parts = n >= (size_t(1) << 20) && std::thread::hardware_concurrency() >= 2 ? 2 : 1;
+  const unsigned char* records = base_.RecordBytes();
+  constexpr size_t kAhead = 64;  // rows whose records are requested ahead of use
+  // Rows in record order (a search's results as the list shows them) are
+  // read where they lie, once per pass; rows in any other order have their
+  // keys gathered once, in as few bytes as the keys need.
+  auto gather = [&](auto* keys) {
+    InParts(n, parts, [&](int, size_t begin, size_t end) {
+      for (size_t k = begin; k < end; ++k) {
+        if (k + kAhead < end) {
+          const int32_t ahead = source(k + kAhead);
+          if (ahead >= 0 && ahead < count) __builtin_prefetch(records + size_t(ahead) * kRecordSize);
+        }
+        keys[k] = static_cast<std::remove_pointer_t<decltype(keys)>>(key_of(source(k)));
+      }
+    });
+  };
+
+  if (column != 0) {
+    // Reads the source while writing the output: out is never the source here.
+    out.Prepare(n);
+    auto place = [&](size_t at, size_t k) { out.Set(at, source(k)); };
+    const size_t buckets = size_t(max_key) + 1;
+    if (in_record_order) {
+      CountingPass(n, buckets, parts, [&](size_t k) { return key_of(source(k)); }, place);
+    } else if (max_key <= 0xFFFF) {
+      std::unique_ptr<uint16_t[]> keys(new uint16_t[n]);
+      gather(keys.get());
+      CountingPass(n, buckets, parts, [&](size_t k) { return keys[k]; }, place);
+    } else {
+      std::unique_ptr<uint32_t[]> keys(new uint32_t[n]);
+      gather(keys.get());
+      CountingPass(n, buckets, parts, [&](size_t k) { return keys[k]; }, place);
+    }
+    return;
   }
+  std::unique_ptr<int32_t[]> by_low(new int32_t[n]);
+  std::unique_ptr<uint16_t[]> high(new uint16_t[n]);
+  if (in_record_order) {
+    CountingPass(
+        n, 4096, parts, [&](size_t k) { return key_of(source(k)) & 0xFFF; },
+        [&](size_t at, size_t k) {
+          const int32_t r = source(k);
+          by_low[at] = r;
+          high[at] = static_cast<uint16_t>(key_of(r) >> 12);
+        });
+  } else {
+    std::unique_ptr<uint32_t[]> keys(new uint32_t[n]);
+    gather(keys.get());
+    CountingPass(
+        n, 4096, parts, [&](size_t k) { return keys[k] & 0xFFF; },
+        [&](size_t at, size_t k) {
+          by_low[at] = source(k);
+          high[at] = static_cast<uint16_t>(keys[k] >> 12);
+        });
+  }
+  // The source has been read in full: the output may be the source itself.
+  out.Prepare(n);
+  CountingPass(
+      n, 4096, parts, [&](size_t k) { return high[k]; },
+      [&](size_t at, size_t k) { out.Set(at, by_low[k]); });
 }
 
 void RowSorter::Sort(int column, bool reverse_order, const std::vector<int32_t>& source,
@@ -193,7 +398,8 @@ void RowSorter::Sort(int column, bool reverse_order, const std::vector<int32_t>&
     return;
   }
   if (backwards) {
-    SortFrom(column, reverse_order, [&](size_t k) { return source[n - 1 - k]; }, n, VectorOut{out});
+    SortFrom(column, reverse_order, [&](size_t k) { return source[n - 1 - k]; }, n, VectorOut{out},
+             /*in_record_order=*/true);
   } else {
     SortFrom(column, reverse_order, [&](size_t k) { return source[k]; }, n, VectorOut{out});
   }
@@ -218,7 +424,8 @@ void RowSorter::Sort(int column, bool reverse_order, const std::vector<int32_t>&
     out->Resize(n, base_.RecordCount());
     for (size_t k = 0; k < n; ++k) out->Set(k, backwards ? source[n - 1 - k] : source[k]);
   } else if (backwards) {
-    SortFrom(column, reverse_order, [&](size_t k) { return source[n - 1 - k]; }, n, packed);
+    SortFrom(column, reverse_order, [&](size_t k) { return source[n - 1 - k]; }, n, packed,
+             /*in_record_order=*/true);
   } else {
     SortFrom(column, reverse_order, [&](size_t k) { return source[k]; }, n, packed);
   }

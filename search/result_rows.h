@@ -3,9 +3,14 @@
 #ifndef ABONIX_SEARCH_RESULT_ROWS_H_
 #define ABONIX_SEARCH_RESULT_ROWS_H_
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "directory/phone_base.h"
@@ -23,7 +28,16 @@ std::string CellText(const CPhoneBase& base, int record, int column);
 std::string RowText(const CPhoneBase& base, int record, int column_count = kColumnCount);
 
 // One line "%d, %s %s %s\r\n" per result, names as stored, in the order given.
+// The text is measured first and made in one allocation.
 std::string ResultsText(const CPhoneBase& base, const std::vector<int32_t>& results);
+
+// The same lines, in Windows-1251 or converted to UTF-8 as they are written,
+// handed to sink in blocks of at most block_size bytes (a longer single line
+// in a block of its own). prefix, when not empty, starts every line. Stops
+// and returns false as soon as sink does.
+bool WriteResultsText(const CPhoneBase& base, const int32_t* results, size_t count, bool utf8,
+                      std::string_view prefix, const std::function<bool(std::string_view)>& sink,
+                      size_t block_size = size_t(1) << 20);
 
 // The list's sort. The first sort after a reset runs with reverse_order false:
 // numbers descending, names ascending; each further sort toggles it. Rows that
@@ -34,6 +48,16 @@ class RowSorter {
  public:
   explicit RowSorter(const CPhoneBase& base);
   ~RowSorter();
+  RowSorter(const RowSorter&) = delete;
+  RowSorter& operator=(const RowSorter&) = delete;
+
+  // Orders the names of every name column on a thread of its own and returns
+  // at once, so that the first sort by a name column need not; a sort before
+  // that is done orders the names itself. The sorter waits for the thread
+  // when it ends.
+  void PrepareInBackground();
+  // Whether the names ordered in the background are ready.
+  bool Prepared() const { return ready_.load(std::memory_order_acquire) != nullptr; }
 
   // Reorders rows (record indices) by column.
   void Sort(int column, bool reverse_order, std::vector<int32_t>* rows);
@@ -49,11 +73,22 @@ class RowSorter {
 
  private:
   const std::vector<uint32_t>& Ranks(int column);
+  // in_record_order: the source runs (mostly) in ascending record order, as
+  // a search's results read back to front do.
   template <typename Source, typename Out>
-  void SortFrom(int column, bool reverse_order, Source source, size_t n, Out out);
+  void SortFrom(int column, bool reverse_order, Source source, size_t n, Out out,
+                bool in_record_order = false);
+
+  struct RankTables {
+    std::vector<uint32_t> ranks[kColumnCount];  // per name array: rank of each name, 0 for empty
+  };
+  static void MakeRanks(const std::vector<std::string>& names, std::vector<uint32_t>* ranks);
 
   const CPhoneBase& base_;
-  std::vector<uint32_t> ranks_[kColumnCount];  // per name array: rank of each name, 0 for empty
+  RankTables own_;                        // made by the sorts themselves
+  std::unique_ptr<RankTables> prepared_;  // made by the thread, then published:
+  std::atomic<const RankTables*> ready_{nullptr};
+  std::thread preparer_;
 };
 
 }  // namespace abonix

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <thread>
+
 #include "directory/cp1251.h"
 #include "directory/zvon_writer.h"
 
@@ -102,6 +106,145 @@ TEST_F(RowsTest, SortKeepsDuplicateRowsAndSurvivesLargeInputs) {
   ASSERT_EQ(sorted.size(), rows.size());
   for (size_t k = 1; k < sorted.size(); ++k)
     ASSERT_LE(base_.NumberAt(sorted[k - 1]), base_.NumberAt(sorted[k])) << k;
+}
+
+// The block writer gives the results text, converted to UTF-8 when asked,
+// whatever the block size: lines never split across a sink call unless a
+// single line is longer than a block, and a failing sink stops it.
+TEST_F(RowsTest, ResultsTextInBlocks) {
+  const std::vector<int32_t> results = {1, 0, 2, 5, -1, 99, 6, 6, 3};
+  const std::string text = ResultsText(base_, results);
+  for (size_t block_size : {size_t(8), size_t(31), size_t(64), size_t(1) << 20}) {
+    for (bool utf8 : {false, true}) {
+      for (std::string_view prefix : {std::string_view(), std::string_view("12\t")}) {
+        std::string written;
+        size_t calls = 0;
+        ASSERT_TRUE(WriteResultsText(
+            base_, results.data(), results.size(), utf8, prefix,
+            [&](std::string_view block) {
+              EXPECT_FALSE(block.empty());
+              if (block.size() > block_size) {
+                EXPECT_EQ(block.back(), '\n');
+              }
+              written.append(block);
+              ++calls;
+              return true;
+            },
+            block_size));
+        std::string expected;
+        for (size_t at = 0; at < text.size();) {
+          const size_t end = text.find('\n', at) + 1;
+          expected += std::string(prefix) + text.substr(at, end - at);
+          at = end;
+        }
+        if (utf8) expected = Cp1251ToUtf8(expected);
+        EXPECT_EQ(written, expected) << block_size << utf8 << prefix;
+        if (block_size >= 64) {
+          EXPECT_LE(calls, (expected.size() + block_size - 1) / block_size * 2);
+        }
+      }
+    }
+  }
+  size_t calls = 0;
+  EXPECT_FALSE(WriteResultsText(
+      base_, results.data(), results.size(), true, {},
+      [&](std::string_view) { return ++calls < 2; }, 16));
+  EXPECT_EQ(calls, 2u);
+}
+
+// Sorts from rows in any order (another column's, reversed, random, with
+// repeats) against a plain stable sort by the shown cell texts, on a list
+// long enough to be shared between threads.
+TEST(RowSorterTest, AnyOrderMatchesAStableSortOfTheCells) {
+  std::mt19937 rng(5);
+  ZvonContents c;
+  for (int i = 0; i < 300; ++i)
+    c.surnames.push_back(Cp("ф") + std::to_string(i % 150) + (i % 7 ? "a" : "B"));
+  for (int i = 0; i < 40; ++i)
+    c.first_names.push_back(std::string(1, char('a' + i % 26)) + std::to_string(i % 9));
+  for (int i = 0; i < 30; ++i) c.patronymics.push_back(Cp("о") + std::to_string(i % 11));
+  for (int i = 0; i < 3000; ++i) {
+    c.records.push_back({1000000 + uint32_t(rng() % 9000000) + (i % 50 == 0 ? 10000000u : 0u),
+                         rng() % 60 == 0 ? 1000000u : uint32_t(rng() % 300),
+                         rng() % 40 == 0 ? 64000u : uint32_t(rng() % 30), uint32_t(rng() % 40)});
+  }
+  std::string bytes = EncodeZvon(c);
+  CPhoneBase base;
+  ASSERT_TRUE(base.LoadFromMemory(bytes.data(), bytes.size()).ok());
+  // Each record's place among the shown cells of a column (equal cells share
+  // one), so that the reference sort compares numbers.
+  std::vector<int> place[kColumnCount];
+  for (int column = 0; column < kColumnCount; ++column) {
+    std::vector<int32_t> by_cell(base.RecordCount());
+    for (int r = 0; r < base.RecordCount(); ++r) by_cell[r] = r;
+    auto compare = [&](int32_t a, int32_t b) {
+      return column == 0 ? int(base.NumberAt(b)) - int(base.NumberAt(a))
+                         : MbsICmp(CellText(base, a, column), CellText(base, b, column));
+    };
+    std::sort(by_cell.begin(), by_cell.end(),
+              [&](int32_t a, int32_t b) { return compare(a, b) < 0; });
+    place[column].assign(base.RecordCount(), 0);
+    for (size_t k = 1; k < by_cell.size(); ++k)
+      place[column][by_cell[k]] =
+          place[column][by_cell[k - 1]] + (compare(by_cell[k - 1], by_cell[k]) != 0);
+  }
+  auto reference = [&](int column, bool reverse, std::vector<int32_t> rows) {
+    std::stable_sort(rows.begin(), rows.end(), [&](int32_t a, int32_t b) {
+      return reverse ? place[column][b] < place[column][a] : place[column][a] < place[column][b];
+    });
+    return rows;
+  };
+
+  std::vector<int32_t> shuffled((size_t(1) << 20) + 4321);
+  for (size_t k = 0; k < shuffled.size(); ++k) shuffled[k] = int32_t(rng() % base.RecordCount());
+  RowSorter sorter(base);
+  // Read back to front, as the list shows a search's results (taken to run
+  // in record order: the keys are read where they lie, twice).
+  const std::vector<int32_t> shown(shuffled.rbegin(), shuffled.rend());
+  for (int column = 0; column < kColumnCount; ++column) {
+    RecordIndexArray packed;
+    sorter.Sort(column, true, shuffled, /*backwards=*/true, &packed);
+    const std::vector<int32_t> expected = reference(column, true, shown);
+    ASSERT_EQ(packed.size(), expected.size());
+    for (size_t k = 0; k < expected.size(); ++k) ASSERT_EQ(packed[k], expected[k]) << column << " " << k;
+  }
+  // A sorter whose name orders are made on a thread gives the same orders,
+  // whether a sort comes before that thread is done or after.
+  {
+    RowSorter prepared(base);
+    prepared.PrepareInBackground();
+    for (int round = 0; round < 2; ++round) {
+      if (round == 1) {
+        while (!prepared.Prepared()) std::this_thread::yield();
+      }
+      for (int column = 1; column < kColumnCount; ++column) {
+        std::vector<int32_t> rows(shuffled.begin(), shuffled.begin() + 5000);
+        const std::vector<int32_t> expected = reference(column, false, rows);
+        prepared.Sort(column, false, &rows);
+        ASSERT_EQ(rows, expected) << round << " " << column;
+      }
+    }
+  }
+  for (int from = 0; from < kColumnCount; ++from) {
+    RecordIndexArray ordered;
+    sorter.Sort(from, false, shuffled, /*backwards=*/false, &ordered);
+    std::vector<int32_t> expected_from = reference(from, false, shuffled);
+    std::vector<int32_t> rows(ordered.size());
+    for (size_t k = 0; k < rows.size(); ++k) rows[k] = ordered[k];
+    ASSERT_EQ(rows, expected_from) << from;
+    for (int to = 0; to < kColumnCount; ++to) {
+      for (bool reverse : {false, true}) {
+        RecordIndexArray packed = ordered;
+        sorter.Sort(to, reverse, &packed);
+        std::vector<int32_t> expected = reference(to, reverse, expected_from);
+        for (size_t k = 0; k < expected.size(); ++k)
+          ASSERT_EQ(packed[k], expected[k]) << from << " " << to << " " << reverse << " " << k;
+        std::vector<int32_t> plain = expected_from;
+        sorter.Sort(to, reverse, &plain);
+        ASSERT_EQ(plain, expected) << from << " " << to << " " << reverse;
+      }
+    }
+  }
 }
 
 }  // namespace

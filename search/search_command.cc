@@ -4,6 +4,7 @@
 #include <chrono>
 #include <climits>
 #include <new>
+#include <cstdint>
 
 #include "directory/cp1251.h"
 #include "res/string_table.h"
@@ -87,18 +88,39 @@ class Search {
   Clock::time_point start_;
 };
 
+bool AsksForAbout(const SearchForm& form) {
+  return MbsICmp(form.surname.text, kAboutSurname) == 0 && form.first_name.text.empty() &&
+         form.patronymic.text.empty();
+}
+
+bool SearchesOwner(const SearchForm& form) {
+  return form.owner_mode && (!form.surname.text.empty() || !form.first_name.text.empty() ||
+                             !form.patronymic.text.empty());
+}
+
+// Whether the phone text is refused before any search.
+bool PhoneRefused(const std::string& text, int value, bool has_wildcard) {
+  return (value <= 0 && !has_wildcard) || text.size() != 7 ||
+         !((text[0] >= '1' && text[0] <= '9') || text[0] == '?');
+}
+
+// Whether the form runs an exact-number search, and for which number.
+bool ExactNumberSearch(const SearchForm& form, int* number) {
+  if (AsksForAbout(form) || SearchesOwner(form)) return false;
+  const bool has_wildcard = form.phone.find('?') != std::string::npos;
+  *number = DialogInt(form.phone);
+  return !has_wildcard && !PhoneRefused(form.phone, *number, has_wildcard);
+}
+
 SearchOutcome Search::Run() {
   results_->clear();
-  if (MbsICmp(form_.surname.text, kAboutSurname) == 0 && form_.first_name.text.empty() &&
-      form_.patronymic.text.empty()) {
+  if (AsksForAbout(form_)) {
     SearchOutcome outcome;
     outcome.kind = SearchOutcome::Kind::kAbout;
     return outcome;
   }
   start_ = Clock::now();
-  bool any_name = !form_.surname.text.empty() || !form_.first_name.text.empty() ||
-                  !form_.patronymic.text.empty();
-  if (form_.owner_mode && any_name) return OwnerSearch();
+  if (SearchesOwner(form_)) return OwnerSearch();
   return PhoneSearch();
 }
 
@@ -107,9 +129,7 @@ SearchOutcome Search::PhoneSearch() {
   if (form_.phone_foreign) return Message(IDS_BAD_PHONE);
   bool has_wildcard = text.find('?') != std::string::npos;
   int value = DialogInt(text);
-  if ((value <= 0 && !has_wildcard) || text.size() != 7 ||
-      !((text[0] >= '1' && text[0] <= '9') || text[0] == '?'))
-    return Message(IDS_BAD_PHONE);
+  if (PhoneRefused(text, value, has_wildcard)) return Message(IDS_BAD_PHONE);
 
   if (!has_wildcard) {
     // Only the last record of a number is reported, however many carry it.
@@ -239,6 +259,45 @@ SearchOutcome Search::ScanSurnames(int first_key, int patronymic_key) {
 }
 
 }  // namespace
+
+void RunSearches(
+    const CPhoneBase& base, const std::vector<SearchForm>& forms, const SearchCallbacks& callbacks,
+    const std::function<void(size_t, const SearchOutcome&, const std::vector<int32_t>&)>& done) {
+  // Exact numbers first, all in one go.
+  const Clock::time_point start = Clock::now();
+  std::vector<int> numbers;
+  std::vector<size_t> number_slot(forms.size(), SIZE_MAX);
+  size_t scans = 0;
+  for (size_t k = 0; k < forms.size(); ++k) {
+    int number;
+    if (ExactNumberSearch(forms[k], &number)) {
+      number_slot[k] = numbers.size();
+      numbers.push_back(number);
+    } else if (!AsksForAbout(forms[k])) {
+      ++scans;
+    }
+  }
+  // A pass over the records costs about a tenth of building the indexes.
+  constexpr size_t kScansWorthTheIndexes = 16;
+  if (scans >= kScansWorthTheIndexes && !base.IndexesReady()) base.BuildIndexes();
+  std::vector<int32_t> last;
+  base.LastByNumbers(numbers, &last);
+  const int numbers_ms = ElapsedMs(start);
+
+  std::vector<int32_t> results;
+  for (size_t k = 0; k < forms.size(); ++k) {
+    if (number_slot[k] == SIZE_MAX) {
+      const SearchOutcome outcome = RunSearch(base, forms[k], callbacks, &results);
+      done(k, outcome, results);
+      continue;
+    }
+    results.clear();
+    if (last[number_slot[k]] >= 0) results.push_back(last[number_slot[k]]);
+    const int found = int(results.size());
+    if (callbacks.status) callbacks.status(found, numbers_ms, false);
+    done(k, Results(found, numbers_ms), results);
+  }
+}
 
 SearchOutcome RunSearch(const CPhoneBase& base, const SearchForm& form,
                         const SearchCallbacks& callbacks, std::vector<int32_t>* results) {

@@ -77,6 +77,15 @@ inline constexpr const char kMsgOutOfMemoryUtf8[] = "Недостаточно п
 SearchOutcome RunSearch(const CPhoneBase& base, const SearchForm& form,
                         const SearchCallbacks& callbacks, std::vector<int32_t>* results);
 
+// Runs the search of each form, as RunSearch would, and calls done(k,
+// outcome, results) for forms[k] in order. Exact-number searches are answered
+// together, by one pass over the records when the number index is not built;
+// when many forms need a pass over the records each, the indexes are built
+// first.
+void RunSearches(
+    const CPhoneBase& base, const std::vector<SearchForm>& forms, const SearchCallbacks& callbacks,
+    const std::function<void(size_t, const SearchOutcome&, const std::vector<int32_t>&)>& done);
+
 // The hidden surname that opens the About window instead of searching.
 inline constexpr const char kAboutSurname[] = "fygzxjzs";
 

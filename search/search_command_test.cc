@@ -328,6 +328,31 @@ TEST_F(SearchTest, ScanProgressOncePerFiftiethOfTheSurnames) {
   EXPECT_EQ(run.statuses, expected);
 }
 
+// Many searches in one go answer each form as a search of its own would,
+// before the indexes exist and after the batch has had them built.
+TEST_F(SearchTest, ManySearchesAnswerAsEachAlone) {
+  std::vector<SearchForm> forms = {Phone("1234567"), Phone("123"),        Phone("?234567"),
+                                   Phone("1??????"), Owner(Cp("иванов")), Owner(Cp("кузнецов")),
+                                   Phone("7777777"), Owner("fygzxjzs"),   Phone("1234567")};
+  for (int round = 0; round < 2; ++round) {
+    if (round == 1) {
+      while (forms.size() < 40) forms.push_back(Owner(Cp("ов"), "", "", SurnameMode::kEnd));  // worth the indexes
+    }
+    size_t next = 0;
+    RunSearches(base_, forms, {},
+                [&](size_t k, const SearchOutcome& outcome, const std::vector<int32_t>& results) {
+                  ASSERT_EQ(k, next++);
+                  SearchRun alone = Search(base_, forms[k]);
+                  EXPECT_EQ(results, alone.results) << k;
+                  EXPECT_EQ(outcome.kind, alone.outcome.kind) << k;
+                  EXPECT_EQ(outcome.found, alone.outcome.found) << k;
+                  EXPECT_EQ(outcome.message_id, alone.outcome.message_id) << k;
+                });
+    EXPECT_EQ(next, forms.size());
+    EXPECT_EQ(base_.IndexesReady(), round == 1);
+  }
+}
+
 // The searches against the plain walks of the store, on a random directory
 // large enough for several progress steps, with empty and colliding surnames.
 TEST(SearchAgreementTest, MatchesTheWalks) {
@@ -348,53 +373,63 @@ TEST(SearchAgreementTest, MatchesTheWalks) {
   std::string bytes = EncodeZvon(c);
   CPhoneBase base;
   ASSERT_TRUE(base.LoadFromMemory(bytes.data(), bytes.size()).ok());
+  // Searches take the scans until the indexes are built, then the indexes.
+  for (bool indexed : {false, true}) {
+    SCOPED_TRACE(indexed ? "indexed" : "scans");
+    if (indexed) base.BuildIndexes();
 
-  auto walk = [&](int s, int f, int p, std::vector<int32_t>* out) {
-    for (int i = base.FindByOwner(s, f, p, -1); i != -1; i = base.FindByOwner(s, f, p, i)) out->push_back(i);
-  };
-  for (SurnameMode mode : {SurnameMode::kPart, SurnameMode::kBeginning, SurnameMode::kEnd}) {
-    for (const std::string& typed : {std::string(), std::string("a"), std::string("ab"), std::string("ba"),
-                                     std::string("aa"), std::string("bab"), std::string(25, 'a')}) {
-      for (const char* first : {"", "y", "nobody"}) {
-        if (typed.empty() && !*first) continue;  // no name at all: the phone is searched
-        std::vector<int32_t> expected;
-        int f = *first ? base.FirstNameIndexOf(first) : -1;
-        const std::string& t = typed;
-        for (const std::string& surname : base.Surnames()) {
-          bool match = mode == SurnameMode::kPart        ? surname.find(t) != std::string::npos
-                       : mode == SurnameMode::kBeginning ? surname.find(t) == 0
-                                   : surname.size() >= t.size() && surname.compare(surname.size() - t.size(), t.size(), t) == 0;
-          if (match) walk(base.SurnameIndexOf(surname), f, -1, &expected);
+    auto walk = [&](int s, int f, int p, std::vector<int32_t>* out) {
+      for (int i = base.FindByOwner(s, f, p, -1); i != -1; i = base.FindByOwner(s, f, p, i))
+        out->push_back(i);
+    };
+    for (SurnameMode mode : {SurnameMode::kPart, SurnameMode::kBeginning, SurnameMode::kEnd}) {
+      for (const std::string& typed :
+           {std::string(), std::string("a"), std::string("ab"), std::string("ba"),
+            std::string("aa"), std::string("bab"), std::string(25, 'a')}) {
+        for (const char* first : {"", "y", "nobody"}) {
+          if (typed.empty() && !*first) continue;  // no name at all: the phone is searched
+          std::vector<int32_t> expected;
+          int f = *first ? base.FirstNameIndexOf(first) : -1;
+          const std::string& t = typed;
+          for (const std::string& surname : base.Surnames()) {
+            bool match = mode == SurnameMode::kPart ? surname.find(t) != std::string::npos
+                         : mode == SurnameMode::kBeginning
+                             ? surname.find(t) == 0
+                             : surname.size() >= t.size() &&
+                                   surname.compare(surname.size() - t.size(), t.size(), t) == 0;
+            if (match) walk(base.SurnameIndexOf(surname), f, -1, &expected);
+          }
+          SearchRun run = Search(base, Owner(typed, first, "", mode));
+          ASSERT_EQ(run.results, expected) << int(mode) << " '" << typed << "' " << first;
         }
-        SearchRun run = Search(base, Owner(typed, first, "", mode));
-        ASSERT_EQ(run.results, expected) << int(mode) << " '" << typed << "' " << first;
       }
     }
-  }
-  for (const char* text : {"1000???", "10?0?0?", "???????", "1001234", "?00?000", "???1234", "1?0?1?0",
-                           "100?1??", "1004999"}) {
-    std::vector<uint8_t> pattern;
-    for (int j = 0; j < 7; ++j) pattern.push_back(text[j] == '?' ? 255 : text[j] - '0');
-    std::vector<int32_t> expected;
-    for (int i = base.FindByPattern(pattern.data(), -1); i != -1; i = base.FindByPattern(pattern.data(), i))
-      expected.push_back(i);
-    const bool wildcards = std::string(text).find('?') != std::string::npos;
-    if (!wildcards) expected.resize(std::min<size_t>(expected.size(), 1));
-    SearchRun run = Search(base, Phone(text));
-    ASSERT_EQ(run.results, expected) << text;
-    if (!wildcards) continue;
-    // Progress as a walk reports it: at each match in a lower fiftieth.
-    std::vector<std::tuple<int, int, bool>> progress;
-    int step = std::max(base.RecordCount() / 50, 1), last = 50, found = 0;
-    for (int32_t index : expected) {
-      ++found;
-      if (index / step < last) {
-        last = index / step;
-        progress.emplace_back(found, 50 - last, true);
+    for (const char* text : {"1000???", "10?0?0?", "???????", "1001234", "?00?000", "???1234",
+                             "1?0?1?0", "100?1??", "1004999"}) {
+      std::vector<uint8_t> pattern;
+      for (int j = 0; j < 7; ++j) pattern.push_back(text[j] == '?' ? 255 : text[j] - '0');
+      std::vector<int32_t> expected;
+      for (int i = base.FindByPattern(pattern.data(), -1); i != -1;
+           i = base.FindByPattern(pattern.data(), i))
+        expected.push_back(i);
+      const bool wildcards = std::string(text).find('?') != std::string::npos;
+      if (!wildcards) expected.resize(std::min<size_t>(expected.size(), 1));
+      SearchRun run = Search(base, Phone(text));
+      ASSERT_EQ(run.results, expected) << text;
+      if (!wildcards) continue;
+      // Progress as a walk reports it: at each match in a lower fiftieth.
+      std::vector<std::tuple<int, int, bool>> progress;
+      int step = std::max(base.RecordCount() / 50, 1), last = 50, found = 0;
+      for (int32_t index : expected) {
+        ++found;
+        if (index / step < last) {
+          last = index / step;
+          progress.emplace_back(found, 50 - last, true);
+        }
       }
+      progress.emplace_back(found, run.outcome.elapsed_ms, false);
+      EXPECT_EQ(run.statuses, progress) << text;
     }
-    progress.emplace_back(found, run.outcome.elapsed_ms, false);
-    EXPECT_EQ(run.statuses, progress) << text;
   }
 }
 

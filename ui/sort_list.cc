@@ -26,20 +26,44 @@ void ResultsModel::SetDirectory(const CPhoneBase* base) {
 }
 
 void ResultsModel::SetRows(std::vector<int32_t> rows) {
-  beginResetModel();
-  int bound = 0;
-  for (int32_t r : rows) bound = std::max(bound, r + 1);
-  rows_.Resize(rows.size(), bound);
-  for (size_t k = 0; k < rows.size(); ++k) rows_.Set(k, rows[k]);
-  backwards_ = nullptr;
-  endResetModel();
+  ReplaceRows(rows.size(), [&] {
+    int bound = 0;
+    for (int32_t r : rows) bound = std::max(bound, r + 1);
+    rows_.Resize(rows.size(), bound);
+    for (size_t k = 0; k < rows.size(); ++k) rows_.Set(k, rows[k]);
+    backwards_ = nullptr;
+  });
 }
 
 void ResultsModel::ShowBackwards(const std::vector<int32_t>* results) {
-  beginResetModel();
-  rows_ = RecordIndexArray();
-  backwards_ = results;
-  endResetModel();
+  ReplaceRows(results->size(), [&] {
+    rows_ = RecordIndexArray();
+    backwards_ = results;
+  });
+}
+
+template <typename Change>
+void ResultsModel::ReplaceRows(size_t new_count, Change change) {
+  // Rows coming into an empty list, or all leaving it, are announced as such:
+  // the view then keeps its own state and only adds or drops the rows, which
+  // costs far less on millions of rows than a reset of everything.
+  const int old_rows = rowCount();
+  const int new_rows = int(new_count);
+  if (old_rows == 0 && new_rows > 0) {
+    beginInsertRows(QModelIndex(), 0, new_rows - 1);
+    change();
+    endInsertRows();
+  } else if (old_rows > 0 && new_rows == 0) {
+    beginRemoveRows(QModelIndex(), 0, old_rows - 1);
+    change();
+    endRemoveRows();
+  } else if (old_rows == 0 && new_rows == 0) {
+    change();
+  } else {
+    beginResetModel();
+    change();
+    endResetModel();
+  }
 }
 
 int32_t ResultsModel::RecordAt(int row) const {
@@ -48,14 +72,19 @@ int32_t ResultsModel::RecordAt(int row) const {
 }
 
 void ResultsModel::SortRows(RowSorter* sorter, int column, bool reverse_order) {
-  beginResetModel();
+  // The same rows in a new order: a layout change, not a reset, so the view
+  // keeps its rows and only repaints. Nothing held by position (the
+  // selection, the current row) follows the records through the sort.
+  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   if (backwards_) {
     sorter->Sort(column, reverse_order, *backwards_, /*backwards=*/true, &rows_);
     backwards_ = nullptr;
   } else {
     sorter->Sort(column, reverse_order, &rows_);
   }
-  endResetModel();
+  const QModelIndexList held = persistentIndexList();
+  changePersistentIndexList(held, QModelIndexList(held.size()));
+  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 int ResultsModel::rowCount(const QModelIndex& parent) const {
@@ -182,6 +211,10 @@ void CSortList::SetDirectory(const CPhoneBase* base) {
   base_ = base;
   sorter_ = base ? std::make_unique<RowSorter>(*base) : nullptr;
   model_->SetDirectory(base);
+}
+
+void CSortList::PrepareSorts() {
+  if (sorter_) sorter_->PrepareInBackground();
 }
 
 void CSortList::ResetList() {

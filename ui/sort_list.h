@@ -37,7 +37,7 @@ class ResultsModel : public QAbstractTableModel {
   void ShowBackwards(const std::vector<int32_t>* results);
   // The record index shown in a row, -1 outside the rows.
   int32_t RecordAt(int row) const;
-  // Reorders the rows by column; the view is told afterwards.
+  // Reorders the rows by column, announced as a change of layout.
   void SortRows(RowSorter* sorter, int column, bool reverse_order);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -47,6 +47,10 @@ class ResultsModel : public QAbstractTableModel {
                       int role = Qt::DisplayRole) const override;
 
  private:
+  // Runs change, which makes the rows new_count long, announced to the view.
+  template <typename Change>
+  void ReplaceRows(size_t new_count, Change change);
+
   const CPhoneBase* base_ = nullptr;
   RecordIndexArray rows_;                       // the rows, once set or sorted
   const std::vector<int32_t>* backwards_ = nullptr;  // else these, back to front
@@ -84,8 +88,13 @@ class CSortList : public QTableView {
   explicit CSortList(QWidget* parent = nullptr);
   ~CSortList() override;
 
-  // The directory whose records the rows show; must outlive the list's rows.
+  // The directory whose records the rows show; must outlive the list's rows
+  // and its sorts (SetDirectory(nullptr) waits for work begun in the background).
   void SetDirectory(const CPhoneBase* base);
+
+  // Prepares the sorts by name (the order of each column's names) on a thread
+  // of its own; clicks before it is done prepare what they need themselves.
+  void PrepareSorts();
 
   // Removes the header arrow, sets ReverseOrder back to true and deletes all rows.
   void ResetList();

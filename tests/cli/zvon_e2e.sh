@@ -235,6 +235,37 @@ find_utf8)
   contains err '^Zvon (5 записей) - справочник мобильных телефонов$'
   ;;
 
+find_batch)
+  write_fixture
+  # One query a line; results carry their line's number; refused lines are
+  # reported on standard error with it and the rest answered.
+  printf '1234567\n# a comment\n\n123456\r\nиванов||\n|анна|сергеевна\n7777777\nкузнецов\n?234567\n1??????\nfygzxjzs||\n' >queries
+  run 2 find hand.Zvon --batch queries
+  printf '1\t1234567, сидоров иван иванович\r\n' >expected
+  printf '5\t2345678, иванов иван \r\n5\t1234567, иванов иван иванович\r\n' >>expected
+  printf '6\t3456789,  анна сергеевна\r\n6\t7654321, петрова анна сергеевна\r\n' >>expected
+  printf '9\t1234567, сидоров иван иванович\r\n9\t1234567, иванов иван иванович\r\n' >>expected
+  printf '11\tAbonix viewer\n11\tVersion 1.2 release\n' >>expected
+  same out expected
+  contains err '^zvon find: line 4: Поиск ведется лишь по номерам'
+  contains err '^zvon find: line 8: Поиск ведется лишь по номерам'
+  contains err '^zvon find: line 10: На это я пойтить не могу!$'
+  [ "$(grep -c '^zvon find: line' err)" -eq 3 ] || fail "other lines refused: $(cat err)"
+  # Standard input, Windows-1251 output, a scan mode with its question answered.
+  printf 'ов||\n' | "$ZVON" find hand.Zvon --batch - --mode end --yes --encoding cp1251 >out 2>err ||
+    fail "batch from standard input: $(cat err)"
+  printf "1\t2345678, $IVANOV $IVAN \r\n1\t1234567, $IVANOV $IVAN $IVANOVICH\r\n1\t1234567, $SIDOROV $IVAN $IVANOVICH\r\n" >expected
+  same out expected
+  # The question unanswered refuses its line only.
+  printf 'ов||\n7654321\n' >queries
+  run 3 find hand.Zvon --batch queries --mode begin
+  contains err '^zvon find: line 1: Поиск может занять'
+  printf '2\t7654321, петрова анна сергеевна\r\n' >expected
+  same out expected
+  run 64 find hand.Zvon --batch queries --phone 1234567
+  run 1 find hand.Zvon --batch nowhere
+  ;;
+
 exit_codes)
   write_fixture
   printf 'Zvo' >short.Zvon

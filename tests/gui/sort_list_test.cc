@@ -5,6 +5,7 @@
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "app/phone_book_dlg.h"
@@ -55,6 +56,7 @@ class SortListTest : public QObject {
   void arrowIsDrawnRightOfTheHeaderText();
   void restingMouseSelectsTheRowUnderIt();
   void homeEndAndPageKeysMoveTheSelectedRow();
+  void rowsChangeWithoutAModelReset();
 };
 
 void SortListTest::modelPassesTheTester() {
@@ -270,6 +272,48 @@ void SortListTest::homeEndAndPageKeysMoveTheSelectedRow() {
   QVERIFY(page_up > 0 && page_up < 98);
   QCOMPARE(press(Qt::Key_Home), 0);
   QCOMPARE(press(Qt::Key_PageUp), 0);  // stays on the first row
+}
+
+// A search's rows arrive as inserted rows and a sort as a change of layout,
+// never as a reset of the whole model; the selection does not follow the
+// records through a sort, and the model stays consistent for the tester.
+void SortListTest::rowsChangeWithoutAModelReset() {
+  CPhoneBase base;
+  const std::string bytes = SampleBytes();
+  QVERIFY(base.LoadFromMemory(bytes.data(), bytes.size()).ok());
+  CSortList list;
+  list.SetDirectory(&base);
+  ResultsModel& model = *list.Model();
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+  QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+  QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+  QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+  QSignalSpy layouts(&model, &QAbstractItemModel::layoutChanged);
+
+  std::vector<int32_t> results;
+  for (int i = base.RecordCount() - 1; i >= 0; --i) results.push_back(i);  // as ??????? finds them
+  list.ShowBackwards(&results);
+  QCOMPARE(list.ItemCount(), base.RecordCount());
+  QCOMPARE(inserted.count(), 1);
+  QCOMPARE(list.ItemData(0), 0);
+
+  list.selectRow(1);
+  QVERIFY(list.selectionModel()->hasSelection());
+  list.OnColumnClick(0);  // numbers descending
+  QCOMPARE(layouts.count(), 1);
+  QVERIFY(!list.selectionModel()->hasSelection());
+  for (int row = 1; row < list.ItemCount(); ++row)
+    QVERIFY(base.NumberAt(list.ItemData(row - 1)) >= base.NumberAt(list.ItemData(row)));
+  list.OnColumnClick(1);
+  QCOMPARE(layouts.count(), 2);
+
+  list.ResetList();
+  QCOMPARE(list.ItemCount(), 0);
+  QCOMPARE(removed.count(), 1);
+  list.ShowRows({3, 1, 2});
+  QCOMPARE(inserted.count(), 2);
+  QCOMPARE(list.ItemData(0), 3);
+  QCOMPARE(resets.count(), 0);
 }
 
 QTEST_MAIN(SortListTest)
