@@ -20,6 +20,13 @@ namespace abonix::cli {
 
 namespace {
 
+// The answer to the About request: the About text's title lines, each after prefix.
+std::string AboutAnswer(const std::string& prefix) {
+  std::string text;
+  for (int i = 0; i < kAboutTitleLines; ++i) text += prefix + kAboutLines[i].text + "\n";
+  return text;
+}
+
 constexpr char kHelp[] =
     "Usage: zvon find FILE [--phone TEXT] [--surname TEXT] [--first TEXT]\n"
     "                 [--patronymic TEXT] [--mode exact|part|begin|end]\n"
@@ -195,8 +202,7 @@ int RunBatch(const CPhoneBase& base, const std::vector<BatchQuery>& queries, con
                     PrintError(kName, where + Cp1251ToUtf8(outcome.message));
                     break;
                   case SearchOutcome::Kind::kAbout:
-                    written = written && WriteStdout(prefix + "Abonix viewer\n" + prefix +
-                                                     "Version 1.2 release\n");
+                    written = written && WriteStdout(AboutAnswer(prefix));
                     break;
                   case SearchOutcome::Kind::kDeclined:
                     if (!args.Has("--no")) {
@@ -299,7 +305,7 @@ int RunFind(const std::vector<std::string>& arguments) {
       PrintMessageLines(outcome.message);
       return kExitSearchRefused;
     case SearchOutcome::Kind::kAbout:
-      for (const AboutLine& line : kAboutLines) WriteStdout(std::string(line.text) + "\n");
+      WriteStdout(AboutAnswer(""));
       return kExitOk;
     case SearchOutcome::Kind::kDeclined:
       if (unanswered) {

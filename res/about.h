@@ -1,5 +1,5 @@
-// The About text: the lines the About window shows and `zvon find` prints for
-// the About request, top to bottom (UTF-8).
+// The About text: the lines the About window shows, top to bottom (UTF-8), of
+// which `zvon find` prints the title lines for the About request.
 #ifndef ABONIX_RES_ABOUT_H_
 #define ABONIX_RES_ABOUT_H_
 
@@ -18,6 +18,9 @@ inline constexpr AboutLine kAboutLines[] = {
     {"Lunavik, 2024", false},
     {"abonix@lunavik.example", true},
 };
+// The lines that name the program and its version, the first ones: what
+// `zvon find` answers the About request with.
+inline constexpr int kAboutTitleLines = 2;
 
 }  // namespace abonix
 
