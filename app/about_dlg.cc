@@ -8,25 +8,18 @@
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
+#include <iterator>
 
+#include "res/about.h"
 #include "res/pictures.h"
 #include "ui/dialog_units.h"
 
 namespace abonix {
 namespace {
 
-struct AboutLine {
-  int y;  // dialog units; every line is 150 × 8 at x = 242
-  const char* text;
-  bool greyed;
-};
-
-constexpr AboutLine kAboutLines[] = {
-    {7, "Abonix viewer", false},
-    {17, "Version 1.2 release", false},
-    {51, "Lunavik, 2024", false},
-    {61, "abonix@lunavik.example", true},
-};
+// Where each About line stands, in dialog units; every line is 150 × 8 at x = 242.
+constexpr int kAboutLineY[] = {7, 17, 51, 61};
+static_assert(std::size(kAboutLineY) == std::size(kAboutLines), "a place for every About line");
 
 }  // namespace
 
@@ -48,11 +41,12 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Framele
   picture->setGeometry(QRect(DluToPixels(QRect(4, 4, 0, 0), base).topLeft(), pixmap.size()));
   picture->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-  for (const AboutLine& line : kAboutLines) {
+  for (size_t i = 0; i < std::size(kAboutLines); ++i) {
+    const AboutLine& line = kAboutLines[i];
     auto* label = new QLabel(QString::fromUtf8(line.text), this);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    label->setGeometry(DluToPixels(QRect(242, line.y, 150, 8), base));
+    label->setGeometry(DluToPixels(QRect(242, kAboutLineY[i], 150, 8), base));
     label->setEnabled(!line.greyed);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
   }

@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include "app/directory_places.h"
+#include "res/version.h"
 
 namespace abonix {
 namespace {

@@ -30,6 +30,7 @@
 #include "ui/dialog_units.h"
 #include "ui/group_frame.h"
 #include "ui/presenter.h"
+#include "ui/status_message.h"
 #include "ui/qt_text.h"
 #include "ui/sort_list.h"
 
@@ -185,8 +186,9 @@ bool CPhoneBookDlg::LoadDirectory() {
   }
   const Status status = base_.Load(QFile::encodeName(path).toStdString());
   if (!status.ok()) {
-    CurrentPresenter().ShowMessage(isVisible() ? this : nullptr, FromCp1251(status.message()),
-                                   status.icon(), MessageButtons::kOk);
+    const ShownMessage shown = StatusMessage(status);
+    CurrentPresenter().ShowMessage(isVisible() ? this : nullptr, shown.text, shown.icon,
+                                   MessageButtons::kOk);
     return false;
   }
   return true;

@@ -13,6 +13,7 @@
 #include "search/search_command.h"
 #include "ui/auto_combo.h"
 #include "ui/presenter.h"
+#include "ui/status_message.h"
 #include "ui/qt_text.h"
 #include "ui/sort_list.h"
 #include "ui/wait_cursor.h"
@@ -129,8 +130,9 @@ void SearchFlow::ShowRefusal(const SearchOutcome& outcome) {
     case FocusBox::kNone:
       break;
   }
-  CurrentPresenter().ShowMessage(controls_.phone_box->window(), FromCp1251(outcome.message),
-                                 outcome.icon, MessageButtons::kOk);
+  const ShownMessage shown = SearchMessage(outcome);
+  CurrentPresenter().ShowMessage(controls_.phone_box->window(), shown.text, shown.icon,
+                                 MessageButtons::kOk);
 }
 
 }  // namespace abonix

@@ -38,7 +38,7 @@ int PeakRss(const std::string& path) {
   CPhoneBase base;
   Status status = base.Load(path);
   if (!status.ok()) {
-    std::fprintf(stderr, "%s: %s\n", path.c_str(), status.message().c_str());
+    std::fprintf(stderr, "%s: %s\n", path.c_str(), StatusText(status.code()));
     return 1;
   }
   long after_load = PeakRssKb();
@@ -127,7 +127,7 @@ int Main(int argc, char** argv) {
     Status status = base->Load(path);
     load_ms.push_back(MillisecondsSince(start));
     if (!status.ok()) {
-      std::fprintf(stderr, "bench_load: %s: %s\n", path.c_str(), status.message().c_str());
+      std::fprintf(stderr, "bench_load: %s: %s\n", path.c_str(), StatusText(status.code()));
       return 1;
     }
     record_count = base->RecordCount();

@@ -23,7 +23,7 @@
 #include "bench/sqlite_directory.h"
 #include "directory/cp1251.h"
 #include "directory/phone_base.h"
-#include "directory/zvon_reader.h"
+#include "directory/zvon_format.h"
 #include "search/result_rows.h"
 #include "search/search_command.h"
 
@@ -156,7 +156,7 @@ bool Bench::Load() {
   Status status = base_.Load(options_.path);
   load_ms_ = MillisecondsSince(start);
   if (!status.ok()) {
-    std::fprintf(stderr, "bench_search: %s: %s\n", options_.path.c_str(), status.message().c_str());
+    std::fprintf(stderr, "bench_search: %s: %s\n", options_.path.c_str(), StatusText(status.code()));
     return false;
   }
   if (base_.RecordCount() == 0) {
@@ -229,20 +229,15 @@ bool Bench::MeasureFloor() {
     std::fprintf(stderr, "bench_search: %s\n", error.c_str());
     return false;
   }
-  // The records block: after the magic, the version and the record count.
-  size_t offset = 5;
-  uint32_t count = size >= 7 ? DecodeFixed16(file.get() + 5) : 0;
-  offset += 2;
-  if (count == 0xFFFF && size >= 11) {
-    count = DecodeFixed32(file.get() + 7);
-    offset += 4;
-  }
-  if (int(count) != base_.RecordCount() || offset + size_t(count) * kRecordSize > size) {
+  ZvonLayout layout;
+  const bool found = ReadLayout(file.get(), size, &layout);
+  const uint32_t count = layout.record_count;
+  if (!found || int(count) != base_.RecordCount() || layout.names_at > size) {
     std::fprintf(stderr, "bench_search: cannot find the records block of %s\n",
                  options_.path.c_str());
     return false;
   }
-  const unsigned char* records = file.get() + offset;
+  const unsigned char* records = file.get() + layout.records_at;
   size_t bytes = size_t(count) * kRecordSize;
   volatile uint64_t sink = 0;
   floor_ms_ = MedianMs(

@@ -1,6 +1,5 @@
 #include "bench/bench_util.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+
+#include "directory/whole_file.h"
 
 namespace abonix::bench {
 
@@ -63,34 +64,14 @@ long long FileSize(const std::string& path) {
 
 bool ReadWholeFile(const std::string& path, std::unique_ptr<unsigned char[]>* buffer, size_t* size,
                    std::string* error) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    *error = path + ": " + std::strerror(errno);
+  WholeFile file;
+  const Status status = abonix::ReadWholeFile(path, &file);
+  if (!status.ok()) {
+    *error = path + ": " + (status.detail().empty() ? StatusText(status.code()) : status.detail());
     return false;
   }
-  struct stat st;
-  if (fstat(fd, &st) != 0) {
-    *error = path + ": " + std::strerror(errno);
-    close(fd);
-    return false;
-  }
-  size_t want = size_t(st.st_size);
-  std::unique_ptr<unsigned char[]> data(new unsigned char[want]);
-  size_t got = 0;
-  // One read() normally brings the whole file; loop only for short reads.
-  while (got < want) {
-    ssize_t n = read(fd, data.get() + got, want - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      *error = path + ": " + (n < 0 ? std::strerror(errno) : "file shrank while reading");
-      close(fd);
-      return false;
-    }
-    got += size_t(n);
-  }
-  close(fd);
-  *buffer = std::move(data);
-  *size = want;
+  *buffer = std::move(file.data);
+  *size = file.size;
   return true;
 }
 

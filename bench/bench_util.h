@@ -42,8 +42,8 @@ long CurrentRssKb();  // VmRSS
 // The size of a file in bytes, or -1.
 long long FileSize(const std::string& path);
 
-// Reads a whole file with one read() into one freshly allocated buffer.
-// Returns false with a reason in *error.
+// Reads a whole file into one freshly allocated buffer, as the loader does
+// (directory/whole_file.h). Returns false with a reason in *error.
 bool ReadWholeFile(const std::string& path, std::unique_ptr<unsigned char[]>* buffer, size_t* size,
                    std::string* error);
 

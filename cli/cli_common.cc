@@ -63,48 +63,17 @@ bool Utf8ToCp1251Strict(std::string_view text, std::string* out, std::string* re
   out->reserve(text.size());
   size_t i = 0;
   while (i < text.size()) {
-    unsigned char lead = static_cast<unsigned char>(text[i]);
-    if (lead < 0x80) {
-      out->push_back(char(lead));
-      ++i;
-      continue;
-    }
-    int extra;
     char32_t cp;
-    char32_t min;
-    if ((lead & 0xE0) == 0xC0) {
-      extra = 1, cp = lead & 0x1F, min = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-      extra = 2, cp = lead & 0x0F, min = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-      extra = 3, cp = lead & 0x07, min = 0x10000;
-    } else {
+    if (!DecodeUtf8(text, &i, &cp)) {
       *reason = "malformed UTF-8";
       return false;
     }
-    if (i + extra >= text.size()) {
-      *reason = "malformed UTF-8";
-      return false;
-    }
-    for (int k = 1; k <= extra; ++k) {
-      unsigned char c = static_cast<unsigned char>(text[i + k]);
-      if ((c & 0xC0) != 0x80) {
-        *reason = "malformed UTF-8";
-        return false;
-      }
-      cp = (cp << 6) | (c & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-      *reason = "malformed UTF-8";
-      return false;
-    }
-    i += extra + 1;
     if (cp == 0xFFFD) {
       out->push_back(char(0x98));
       continue;
     }
     char byte = UnicodeToCp1251(cp);
-    if (byte == '?') {
+    if (byte == '?' && cp != U'?') {
       char buffer[64];
       std::snprintf(buffer, sizeof buffer, "character U+%04X has no Windows-1251 form",
                     unsigned(cp));
@@ -246,7 +215,9 @@ int WriteOutputFile(std::string_view command, const std::string& path, std::stri
 }
 
 int PrintLoadError(const std::string& path, const Status& status) {
-  std::string text = status.reason().empty() ? status.message() : status.reason();
+  // The system's reason when there is one ("No such file or directory"), else
+  // the words of the kind.
+  std::string text = status.detail().empty() ? StatusText(status.code()) : status.detail();
   for (char& c : text) {
     if (c == '\n') c = ' ';  // "Old version ...\nuse convertor first!" on one line
   }

@@ -14,6 +14,7 @@
 #include "cli/commands.h"
 #include "directory/cp1251.h"
 #include "directory/phone_base.h"
+#include "res/about.h"
 #include "search/result_rows.h"
 #include "search/search_command.h"
 #include "search/status_text.h"
@@ -21,6 +22,13 @@
 namespace abonix::cli {
 
 namespace {
+
+// The answer to the About request: the About text's title lines, each after prefix.
+std::string AboutAnswer(const std::string& prefix) {
+  std::string text;
+  for (int i = 0; i < kAboutTitleLines; ++i) text += prefix + kAboutLines[i].text + "\n";
+  return text;
+}
 
 // The names --mode takes, in the order of the search-mode box.
 constexpr auto kModeNames = [] {
@@ -182,8 +190,7 @@ int RunBatch(const CPhoneBase& base, const std::vector<BatchQuery>& queries, con
                     PrintError(kName, where + Cp1251ToUtf8(outcome.message));
                     break;
                   case SearchOutcome::Kind::kAbout:
-                    written = written && WriteStdout(prefix + "Abonix viewer\n" + prefix +
-                                                     "Version 1.2 release\n");
+                    written = written && WriteStdout(AboutAnswer(prefix));
                     break;
                   case SearchOutcome::Kind::kDeclined:
                     if (!args.Has("--no")) {
@@ -298,7 +305,7 @@ int RunFind(const std::vector<std::string>& arguments) {
       PrintMessageLines(outcome.message);
       return kExitSearchRefused;
     case SearchOutcome::Kind::kAbout:
-      WriteStdout("Abonix viewer\nVersion 1.2 release\n");
+      WriteStdout(AboutAnswer(""));
       return kExitOk;
     case SearchOutcome::Kind::kDeclined:
       if (unanswered) {

@@ -13,7 +13,7 @@
 #include "cli/commands.h"
 #include "directory/cp1251.h"
 #include "directory/phone_base.h"
-#include "directory/zvon_reader.h"
+#include "directory/zvon_format.h"
 
 namespace abonix::cli {
 
@@ -110,12 +110,11 @@ RawFacts ReadRawFacts(const std::string& path, int64_t file_size) {
   RawFacts facts;
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return facts;
-  unsigned char head[11];
+  unsigned char head[kZvonLayoutBytes];
   size_t got = std::fread(head, 1, sizeof head, file);
-  ZvonReader header(head, got);
-  uint32_t count;
-  if (header.Skip(5) && header.ReadCount(&count)) {
-    int64_t names_at = int64_t(header.position()) + int64_t(count) * int64_t(kRecordSize);
+  ZvonLayout layout;
+  if (ReadLayout(head, got, &layout)) {
+    int64_t names_at = int64_t(layout.names_at);
     if (names_at <= file_size && fseeko(file, off_t(names_at), SEEK_SET) == 0) {
       std::string rest(size_t(file_size - names_at), '\0');
       if (std::fread(rest.data(), 1, rest.size(), file) == rest.size()) {

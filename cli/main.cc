@@ -7,6 +7,7 @@
 
 #include "cli/cli_common.h"
 #include "cli/commands.h"
+#include "res/version.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
     return FinishStdout() ? kExitOk : StdoutFailed("");
   }
   if (name == "--version") {
-    WriteStdout("zvon (Abonix) 1.2\n");
+    WriteStdout("zvon (Abonix) " ABONIX_VERSION "\n");
     return FinishStdout() ? kExitOk : StdoutFailed("");
   }
   for (const Command* command : kCommands) {

@@ -79,6 +79,38 @@ std::string Cp1251ToUtf8(std::string_view text) {
   return out;
 }
 
+bool DecodeUtf8(std::string_view text, size_t* pos, char32_t* code_point) {
+  size_t i = *pos;
+  if (i >= text.size()) return false;
+  const unsigned char lead = static_cast<unsigned char>(text[i]);
+  if (lead < 0x80) {
+    *code_point = lead;
+    *pos = i + 1;
+    return true;
+  }
+  int extra;
+  char32_t cp, min;
+  if ((lead & 0xE0) == 0xC0) {
+    extra = 1, cp = lead & 0x1F, min = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    extra = 2, cp = lead & 0x0F, min = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    extra = 3, cp = lead & 0x07, min = 0x10000;
+  } else {
+    return false;
+  }
+  if (text.size() - i <= size_t(extra)) return false;
+  for (int k = 1; k <= extra; ++k) {
+    const unsigned char c = static_cast<unsigned char>(text[i + k]);
+    if ((c & 0xC0) != 0x80) return false;
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+  *code_point = cp;
+  *pos = i + 1 + extra;
+  return true;
+}
+
 const Utf8Forms& Cp1251Utf8Forms() {
   static const Utf8Forms forms = [] {
     Utf8Forms made{};
@@ -97,39 +129,13 @@ std::string Utf8ToCp1251(std::string_view text) {
   out.reserve(text.size());
   size_t i = 0;
   while (i < text.size()) {
-    unsigned char c = text[i];
-    int extra;
     char32_t cp;
-    if (c < 0x80) {
-      extra = 0, cp = c;
-    } else if ((c & 0xE0) == 0xC0) {
-      extra = 1, cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      extra = 2, cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      extra = 3, cp = c & 0x07;
+    if (DecodeUtf8(text, &i, &cp)) {
+      out.push_back(UnicodeToCp1251(cp));
     } else {
       out.push_back('?');
-      ++i;
-      continue;
-    }
-    size_t j = i + 1;
-    bool valid = i + extra < text.size();
-    for (int k = 0; valid && k < extra; ++k, ++j) {
-      unsigned char cc = text[j];
-      if ((cc & 0xC0) != 0x80) {
-        valid = false;
-        break;
-      }
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    if (!valid) {
-      out.push_back('?');
       ++i;  // resynchronise on the next byte
-      continue;
     }
-    out.push_back(UnicodeToCp1251(cp));
-    i = j;
   }
   return out;
 }

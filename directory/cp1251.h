@@ -16,6 +16,12 @@ char32_t Cp1251ToUnicode(unsigned char byte);
 // The Windows-1251 byte of a code point, or '?' when it has none.
 char UnicodeToCp1251(char32_t code_point);
 
+// Decodes the UTF-8 character at text[*pos] into *code_point and moves *pos
+// past it. False, with *pos unchanged, for a malformed one: a stray or
+// missing continuation byte, an overlong form, a surrogate or a value above
+// U+10FFFF. The program's only UTF-8 decoder.
+bool DecodeUtf8(std::string_view text, size_t* pos, char32_t* code_point);
+
 std::string Cp1251ToUtf8(std::string_view text);
 
 // The UTF-8 form of every Windows-1251 byte b: bytes[b][0 .. size[b]), at most
@@ -25,7 +31,9 @@ struct Utf8Forms {
   unsigned char size[256];
 };
 const Utf8Forms& Cp1251Utf8Forms();
-// Invalid UTF-8 sequences and characters without a Windows-1251 form become '?'.
+// Each malformed UTF-8 sequence (by DecodeUtf8) gives '?' for its first byte
+// and decoding goes on with the next; characters without a Windows-1251 form
+// become '?' too.
 std::string Utf8ToCp1251(std::string_view text);
 // When lost is given, it tells whether any character had no Windows-1251 form.
 std::string Utf16ToCp1251(std::u16string_view text, bool* lost = nullptr);

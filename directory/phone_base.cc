@@ -1,9 +1,5 @@
 #include "directory/phone_base.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -19,7 +15,8 @@
 #include <unordered_map>
 
 #include "directory/record_index_array.h"
-#include "directory/zvon_reader.h"
+#include "directory/whole_file.h"
+#include "directory/zvon_format.h"
 
 namespace abonix {
 
@@ -143,88 +140,55 @@ void CPhoneBase::Clear() {
 
 namespace {
 
-Status CantLoad(std::string reason) {
-  return Status::Error(kMsgCantLoad, MessageIcon::kExclamation, std::move(reason));
-}
+Status CantLoad(std::string reason) { return Status::Error(StatusCode::kCantLoad, std::move(reason)); }
 
 Status CantLoad(int error) { return CantLoad(std::strerror(error)); }
+
+// Runs a load step; running out of memory on the way is a failed load, not
+// an exception (the only ones the standard containers and strings throw).
+template <typename Step>
+Status WithoutThrowing(Step step) noexcept {
+  try {
+    return step();
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  try {
+    return CantLoad(ENOMEM);
+  } catch (...) {  // not even room for the reason: the message alone
+    return Status::Error(StatusCode::kCantLoad);
+  }
+}
 
 }  // namespace
 
 Status CPhoneBase::Load(const std::string& path) {
   Clear();
-  // Without O_NONBLOCK, opening a FIFO would wait for a writer; whatever is
-  // not a regular file is refused right after the open anyway.
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return CantLoad(errno);
-  struct stat st = {};
-  Status status;
-  if (fstat(fd, &st) != 0) {
-    status = CantLoad(errno);
-  } else if (S_ISDIR(st.st_mode)) {
-    status = CantLoad(EISDIR);
-  } else if (!S_ISREG(st.st_mode)) {
-    status = CantLoad("not a regular file");
-  } else {
-    try {
-      status = ReadAndParse(fd, st.st_size);
-    } catch (const std::bad_alloc&) {
-      status = CantLoad(ENOMEM);
-    } catch (const std::length_error&) {
-      status = CantLoad(ENOMEM);
-    }
+  // The magic and the version come first: a file that is no directory is
+  // refused before any room is made for it. The records block is then used
+  // where it lies in the file's buffer.
+  WholeFile file;
+  Status status = ReadWholeFile(path, &file, kZvonHeaderSize,
+                                [](const unsigned char* head, size_t size) {
+                                  StatusCode code = CheckHeader(head, size);
+                                  return code == StatusCode::kOk ? Status::OK() : Status::Error(code);
+                                });
+  if (status.ok()) {
+    buffer_ = std::move(file.data);
+    status = WithoutThrowing([&] { return Parse(file.size); });
   }
-  close(fd);
   if (!status.ok()) Clear();
   return status;
 }
 
-Status CPhoneBase::ReadAndParse(int fd, long long file_size) {
-  // The magic and the version come first: a file that is no directory is
-  // refused before any room is made for it.
-  unsigned char head[5];
-  size_t have = 0;
-  while (have < sizeof head) {
-    ssize_t n = read(fd, head + have, sizeof head - have);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return CantLoad(errno);
-    if (n == 0) break;
-    have += static_cast<size_t>(n);
-  }
-  if (Status header = HeaderStatus(head, have); !header.ok()) return header;
-
-  // Then one read of the whole file into one buffer; the records block is
-  // used where it lies.
-  if (file_size < 0 || static_cast<unsigned long long>(file_size) >= SIZE_MAX / 2)
-    return CantLoad(EFBIG);
-  size_t size = std::max(static_cast<size_t>(file_size), have);
-  buffer_.reset(new (std::nothrow) unsigned char[size]);
-  if (!buffer_) return CantLoad(ENOMEM);
-  std::memcpy(buffer_.get(), head, have);
-  size_t done = have;
-  while (done < size) {
-    ssize_t n = read(fd, buffer_.get() + done, size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return CantLoad(errno);
-    if (n == 0) break;  // the file shrank while we read it
-    done += static_cast<size_t>(n);
-  }
-  return Parse(done);
-}
-
 Status CPhoneBase::LoadFromMemory(const void* data, size_t size) {
   Clear();
-  Status status;
-  try {
+  Status status = WithoutThrowing([&] {
     buffer_.reset(new (std::nothrow) unsigned char[size ? size : 1]);
     if (!buffer_) return CantLoad(ENOMEM);
     if (size) std::memcpy(buffer_.get(), data, size);
-    status = Parse(size);
-  } catch (const std::bad_alloc&) {
-    status = CantLoad(ENOMEM);
-  } catch (const std::length_error&) {
-    status = CantLoad(ENOMEM);
-  }
+    return Parse(size);
+  });
   if (!status.ok()) Clear();
   return status;
 }
@@ -271,22 +235,13 @@ void HashNames(const std::vector<std::string>& names, std::vector<uint64_t>* has
 
 }  // namespace
 
-Status CPhoneBase::HeaderStatus(const unsigned char* data, size_t size) {
-  if (size < 4 || std::memcmp(data, "Zvon", 4) != 0)
-    return Status::Error(kMsgWrongFormat, MessageIcon::kStop);
-  if (size < 5) return Status::Error(kMsgWrongVersion, MessageIcon::kStop);
-  uint8_t version = data[4];
-  if (version >= 1 && version <= 3) return Status::Error(kMsgOldVersion, MessageIcon::kStop);
-  if (version != 4) return Status::Error(kMsgWrongVersion, MessageIcon::kStop);
-  return Status::OK();
-}
-
 Status CPhoneBase::Parse(size_t size) {
-  if (Status header = HeaderStatus(buffer_.get(), size); !header.ok()) return header;
+  if (StatusCode header = CheckHeader(buffer_.get(), size); header != StatusCode::kOk)
+    return Status::Error(header);
   ZvonReader reader(buffer_.get(), size);
-  reader.Skip(5);
+  reader.Skip(kZvonHeaderSize);
 
-  const Status damaged = Status::Error(kMsgDamaged, MessageIcon::kStop);
+  const Status damaged = Status::Error(StatusCode::kDamaged);
   uint32_t count;
   if (!reader.ReadCount(&count) || count > INT_MAX || count > reader.remaining() / kRecordSize)
     return damaged;
@@ -386,9 +341,10 @@ int ScanStart(int before, int count) {
 inline bool KeyMatches(int key, uint32_t field) { return key == -1 || uint32_t(key) == field; }
 
 // Counts down from a value: lets a vector take count-1, ..., 0 in one
-// allocation and one pass, without first zeroing the room.
+// allocation and one pass, without first zeroing the room. A forward
+// iterator is all that needs; the vector measures the range by walking it.
 struct CountDown {
-  using iterator_category = std::random_access_iterator_tag;
+  using iterator_category = std::forward_iterator_tag;
   using value_type = int32_t;
   using difference_type = std::ptrdiff_t;
   using pointer = const int32_t*;
@@ -397,9 +353,6 @@ struct CountDown {
   int32_t operator*() const { return value; }
   CountDown& operator++() { --value; return *this; }
   CountDown operator++(int) { CountDown old = *this; --value; return old; }
-  CountDown& operator--() { ++value; return *this; }
-  CountDown& operator+=(difference_type n) { value -= int32_t(n); return *this; }
-  difference_type operator-(const CountDown& other) const { return other.value - value; }
   bool operator==(const CountDown& other) const { return value == other.value; }
 };
 
@@ -698,8 +651,8 @@ void CPhoneBase::FindAllByOwnerGroups(const std::vector<int32_t>& keys, int f, i
     const unsigned char* r = records_;
     for (int i = 0; i < record_count_; ++i, r += kRecordSize) {
       // The names first: they lie in the record, the group's slot may not be cached.
-      if (!names_match(DecodeFixed16(r + 8), DecodeFixed16(r + 6))) continue;
-      uint32_t s = DecodeFixed24(r + 3);
+      if (!names_match(DecodeField(r, kFirstNameField), DecodeField(r, kPatronymicField))) continue;
+      uint32_t s = DecodeField(r, kSurnameField);
       if (s < groups && place[s] == 0) ++count[s];
     }
     size_t total = 0;
@@ -712,8 +665,8 @@ void CPhoneBase::FindAllByOwnerGroups(const std::vector<int32_t>& keys, int f, i
     r = records_ + size_t(record_count_) * kRecordSize;
     for (int i = record_count_ - 1; i >= 0; --i) {
       r -= kRecordSize;
-      if (!names_match(DecodeFixed16(r + 8), DecodeFixed16(r + 6))) continue;
-      uint32_t s = DecodeFixed24(r + 3);
+      if (!names_match(DecodeField(r, kFirstNameField), DecodeField(r, kPatronymicField))) continue;
+      uint32_t s = DecodeField(r, kSurnameField);
       if (s < groups && place[s] != 0 && place[s] != UINT32_MAX) collected[place[s]++ - 1] = i;
     }
     // place[s] - 1 now is where group s ends in collected.

@@ -12,23 +12,15 @@
 #include <vector>
 
 #include "directory/status.h"
+#include "directory/zvon_format.h"
 
 namespace abonix {
 
 class RecordIndexArray;
 
-// The load failures, byte for byte as the user sees them.
-inline constexpr const char kMsgCantLoad[] = "Can't load database file";
-inline constexpr const char kMsgWrongFormat[] = "Wrong format of database file";
-inline constexpr const char kMsgOldVersion[] = "Old version of database file\nuse convertor first!";
-inline constexpr const char kMsgWrongVersion[] = "Wrong version of database file";
-inline constexpr const char kMsgDamaged[] = "Damaged database file";
-
 // A record's name index above these means "no name".
 inline constexpr uint32_t kNoSurname = 999999;
 inline constexpr uint32_t kNoName = 63999;  // first names and patronymics
-
-inline constexpr size_t kRecordSize = 10;  // number 24, surname 24, patronymic 16, first name 16
 
 // The 64-bit hash by which typed names are turned into name indices. Bytes
 // are taken as signed and shifted by 5k for position k < 12, by (5k - 60)
@@ -89,10 +81,10 @@ class CPhoneBase {
                  int* number = nullptr) const;
 
   // Raw fields of record i (0 <= i < RecordCount()).
-  uint32_t NumberAt(int i) const { return Field24(i, 0); }
-  uint32_t SurnameAt(int i) const { return Field24(i, 3); }
-  uint32_t PatronymicAt(int i) const { return Field16(i, 6); }
-  uint32_t FirstNameAt(int i) const { return Field16(i, 8); }
+  uint32_t NumberAt(int i) const { return Field24(i, kNumberField.offset); }
+  uint32_t SurnameAt(int i) const { return Field24(i, kSurnameField.offset); }
+  uint32_t PatronymicAt(int i) const { return Field16(i, kPatronymicField.offset); }
+  uint32_t FirstNameAt(int i) const { return Field16(i, kFirstNameField.offset); }
   // The records block: record i is the kRecordSize bytes at i * kRecordSize.
   const unsigned char* RecordBytes() const { return records_; }
 
@@ -136,13 +128,9 @@ class CPhoneBase {
   uint32_t Field24(int i, int offset) const { return DecodeAt(i, offset, 3); }
   uint32_t Field16(int i, int offset) const { return DecodeAt(i, offset, 2); }
   uint32_t DecodeAt(int i, int offset, int width) const {
-    const unsigned char* p = records_ + size_t(i) * kRecordSize + offset;
-    return width == 3 ? uint32_t(p[0] | (p[1] << 8) | (p[2] << 16)) : uint32_t(p[0] | (p[1] << 8));
+    return DecodeField(records_ + size_t(i) * kRecordSize, RecordField{offset, width});
   }
   void Clear();
-  Status ReadAndParse(int fd, long long file_size);
-  // The magic and the version byte: OK for version 4, else their message.
-  static Status HeaderStatus(const unsigned char* data, size_t size);
   Status Parse(size_t size);
   const NameTables& NameLookups() const;  // built now if not yet
   // Each builds its index into ix and publishes it, unless it is there.

@@ -62,43 +62,52 @@ Status LoadBytes(CPhoneBase* base, const std::string& bytes) {
   return base->LoadFromMemory(bytes.data(), bytes.size());
 }
 
-TEST(LoadTest, FailureMessagesAndIcons) {
+TEST(LoadTest, FailureKinds) {
   struct Case {
     std::string bytes;
-    const char* message;
-    MessageIcon icon;
+    StatusCode code;
   } cases[] = {
-      {"", kMsgWrongFormat, MessageIcon::kStop},
-      {"Z", kMsgWrongFormat, MessageIcon::kStop},
-      {"Zvo", kMsgWrongFormat, MessageIcon::kStop},
-      {"zvon\x04", kMsgWrongFormat, MessageIcon::kStop},
-      {"Zvon", kMsgWrongVersion, MessageIcon::kStop},
-      {std::string("Zvon\x00", 5), kMsgWrongVersion, MessageIcon::kStop},
-      {"Zvon\x01", kMsgOldVersion, MessageIcon::kStop},
-      {"Zvon\x02", kMsgOldVersion, MessageIcon::kStop},
-      {"Zvon\x03", kMsgOldVersion, MessageIcon::kStop},
-      {"Zvon\x05", kMsgWrongVersion, MessageIcon::kStop},
-      {"Zvon\xFF", kMsgWrongVersion, MessageIcon::kStop},
-      {"Zvon\x04", kMsgDamaged, MessageIcon::kStop},  // no record count
+      {"", StatusCode::kWrongFormat},
+      {"Z", StatusCode::kWrongFormat},
+      {"Zvo", StatusCode::kWrongFormat},
+      {"zvon\x04", StatusCode::kWrongFormat},
+      {"Zvon", StatusCode::kWrongVersion},
+      {std::string("Zvon\x00", 5), StatusCode::kWrongVersion},
+      {"Zvon\x01", StatusCode::kOldVersion},
+      {"Zvon\x02", StatusCode::kOldVersion},
+      {"Zvon\x03", StatusCode::kOldVersion},
+      {"Zvon\x05", StatusCode::kWrongVersion},
+      {"Zvon\xFF", StatusCode::kWrongVersion},
+      {"Zvon\x04", StatusCode::kDamaged},  // no record count
   };
   for (const Case& c : cases) {
     CPhoneBase base;
     Status s = LoadBytes(&base, c.bytes);
     ASSERT_FALSE(s.ok()) << c.bytes;
-    EXPECT_EQ(s.message(), c.message) << c.bytes;
-    EXPECT_EQ(s.icon(), c.icon) << c.bytes;
+    EXPECT_EQ(s.code(), c.code) << c.bytes;
+    EXPECT_EQ(s.detail(), "") << c.bytes;  // the kind says it all
     EXPECT_EQ(base.RecordCount(), 0);
   }
-  EXPECT_STREQ(kMsgOldVersion, "Old version of database file\nuse convertor first!");
+}
+
+// The words of each kind, as the viewer and zvon show them.
+TEST(LoadTest, FailureTexts) {
+  EXPECT_STREQ(StatusText(StatusCode::kCantLoad), "Can't load database file");
+  EXPECT_STREQ(StatusText(StatusCode::kWrongFormat), "Wrong format of database file");
+  EXPECT_STREQ(StatusText(StatusCode::kOldVersion),
+               "Old version of database file\nuse convertor first!");
+  EXPECT_STREQ(StatusText(StatusCode::kWrongVersion), "Wrong version of database file");
+  EXPECT_STREQ(StatusText(StatusCode::kDamaged), "Damaged database file");
+  EXPECT_STREQ(StatusText(StatusCode::kOk), "");
 }
 
 TEST(LoadTest, MissingOrUnreadableFileCannotBeLoaded) {
   CPhoneBase base;
   Status s = base.Load("/nonexistent/users.Zvon");
-  EXPECT_EQ(s.message(), "Can't load database file");
-  EXPECT_EQ(s.icon(), MessageIcon::kExclamation);
+  EXPECT_EQ(s.code(), StatusCode::kCantLoad);
+  EXPECT_EQ(s.detail(), std::strerror(ENOENT));
   s = base.Load("/tmp");  // a folder, not a file
-  EXPECT_EQ(s.message(), kMsgCantLoad);
+  EXPECT_EQ(s.code(), StatusCode::kCantLoad);
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -118,7 +127,7 @@ size_t AddressSpaceBytes() {
 }
 
 // Loads path in a child process, under an address-space limit when
-// limit_bytes is not 0, and returns "message|reason" as the child saw it.
+// limit_bytes is not 0, and returns "message|detail" as the child saw it.
 // A child that has not answered in 10 s is killed: a load that blocks shows
 // as "timeout", one that dies as "died".
 std::string LoadInChild(const std::string& path, size_t limit_bytes = 0) {
@@ -134,7 +143,7 @@ std::string LoadInChild(const std::string& path, size_t limit_bytes = 0) {
     }
     CPhoneBase base;
     Status s = base.Load(path);
-    std::string answer = (s.ok() ? std::string("ok") : s.message()) + "|" + s.reason();
+    std::string answer = (s.ok() ? std::string("ok") : StatusText(s.code())) + "|" + s.detail();
     ssize_t unused = write(pipe_fds[1], answer.data(), answer.size());
     (void)unused;
     _exit(0);
@@ -230,7 +239,7 @@ TEST(LoadTest, ReadsAFileFromDisk) {
   CPhoneBase base;
   Status s = base.Load(path);
   unlink(path);
-  ASSERT_TRUE(s.ok()) << s.message();
+  ASSERT_TRUE(s.ok()) << StatusText(s.code());
   std::string surname, first, patronymic;
   int number = 0;
   ASSERT_TRUE(base.GetRecord(0, &surname, &first, &patronymic, &number));
@@ -261,7 +270,7 @@ TEST(LoadTest, CountAndStringLengthForms) {
                           .str();
   CPhoneBase base;
   Status s = LoadBytes(&base, bytes);
-  ASSERT_TRUE(s.ok()) << s.message();
+  ASSERT_TRUE(s.ok()) << StatusText(s.code());
   EXPECT_EQ(base.RecordCount(), 2);
   ASSERT_EQ(base.Surnames().size(), 4u);
   EXPECT_EQ(base.Surnames()[0], s254);
@@ -313,12 +322,16 @@ TEST(LoadTest, EveryTruncationIsRejectedAsDamaged) {
   for (size_t cut = 5; cut < whole.size(); ++cut) {
     CPhoneBase base;
     Status s = LoadBytes(&base, whole.substr(0, cut));
-    EXPECT_EQ(s.message(), kMsgDamaged) << "cut at " << cut;
-    EXPECT_EQ(s.icon(), MessageIcon::kStop);
+    EXPECT_EQ(s.code(), StatusCode::kDamaged) << "cut at " << cut;
     EXPECT_EQ(base.RecordCount(), 0);
   }
 }
 
+// Counts and lengths that claim gigabytes are found damaged before any room
+// is made for what they claim: each file is loaded in a child whose address
+// space ends a little above what it already uses, so a loader that reserved
+// first would run out of memory there ("Can't load database file") instead
+// of finding the damage.
 TEST(LoadTest, HostileCountsAreRejectedWithoutAllocating) {
   struct Case {
     const char* what;
@@ -335,8 +348,17 @@ TEST(LoadTest, HostileCountsAreRejectedWithoutAllocating) {
   };
   for (const Case& c : cases) {
     CPhoneBase base;
-    Status s = LoadBytes(&base, c.bytes);
-    EXPECT_EQ(s.message(), kMsgDamaged) << c.what;
+    EXPECT_EQ(LoadBytes(&base, c.bytes).code(), StatusCode::kDamaged) << c.what;
+#ifndef ABONIX_UNDER_ASAN  // AddressSanitizer reserves more address space than any limit allows
+    char path[] = "/tmp/abonix_hostile_XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, c.bytes.data(), c.bytes.size()), ssize_t(c.bytes.size()));
+    close(fd);
+    EXPECT_EQ(LoadInChild(path, AddressSpaceBytes() + (64 << 20)), std::string(kMsgDamaged) + "|")
+        << c.what;
+    unlink(path);
+#endif
   }
 }
 

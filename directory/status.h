@@ -1,5 +1,6 @@
-// Status: the outcome of a core operation, either OK or an error carrying the
-// message text the user is shown and the icon that goes with it.
+// Status: the outcome of a core operation, either OK or an error of one kind
+// with the detail that goes with it. How an error is shown (its words, its
+// icon) is for whoever shows it; StatusText gives the words both faces share.
 #ifndef ABONIX_DIRECTORY_STATUS_H_
 #define ABONIX_DIRECTORY_STATUS_H_
 
@@ -8,40 +9,62 @@
 
 namespace abonix {
 
-// The icon of a message box; the core names it, the viewer draws it.
-enum class MessageIcon { kNone, kExclamation, kStop, kQuestion };
+enum class StatusCode {
+  kOk,
+  kCantLoad,      // the file could not be read (missing, not a regular file, no memory)
+  kWrongFormat,   // no "Zvon" magic
+  kOldVersion,    // versions 1-3: made before the converter
+  kWrongVersion,  // any other version, or none
+  kDamaged,       // counts or strings run past the end of the file
+};
 
 class Status {
  public:
   Status() = default;  // OK
   static Status OK() { return Status(); }
-  static Status Error(std::string message, MessageIcon icon) {
-    return Status(std::move(message), icon);
-  }
-  // An error whose cause the system named too (strerror text, "Is a
-  // directory"): the viewer shows the message alone, zvon the reason.
-  static Status Error(std::string message, MessageIcon icon, std::string reason) {
-    Status status(std::move(message), icon);
-    status.reason_ = std::move(reason);
+  // detail: what the system said about the failure (a strerror text, "not a
+  // regular file"); empty when the kind says it all.
+  static Status Error(StatusCode code, std::string detail = {}) {
+    Status status;
+    status.code_ = code;
+    status.detail_ = std::move(detail);
     return status;
   }
 
-  bool ok() const { return !error_; }
-  // The message text (Windows-1251 bytes; the directory messages are ASCII).
-  const std::string& message() const { return message_; }
-  MessageIcon icon() const { return icon_; }
-  // The system's reason for the failure; empty when the message says it all.
-  const std::string& reason() const { return reason_; }
+  bool ok() const { return code_ == StatusCode::kOk; }
+  StatusCode code() const { return code_; }
+  const std::string& detail() const { return detail_; }
 
  private:
-  Status(std::string message, MessageIcon icon)
-      : error_(true), message_(std::move(message)), icon_(icon) {}
-
-  bool error_ = false;
-  std::string message_;
-  std::string reason_;
-  MessageIcon icon_ = MessageIcon::kNone;
+  StatusCode code_ = StatusCode::kOk;
+  std::string detail_;
 };
+
+// The directory's failures, byte for byte as the user sees them.
+inline constexpr const char kMsgCantLoad[] = "Can't load database file";
+inline constexpr const char kMsgWrongFormat[] = "Wrong format of database file";
+inline constexpr const char kMsgOldVersion[] = "Old version of database file\nuse convertor first!";
+inline constexpr const char kMsgWrongVersion[] = "Wrong version of database file";
+inline constexpr const char kMsgDamaged[] = "Damaged database file";
+
+// The message of a code (ASCII, so Windows-1251 and UTF-8 alike); empty for kOk.
+constexpr const char* StatusText(StatusCode code) {
+  switch (code) {
+    case StatusCode::kOk:
+      return "";
+    case StatusCode::kCantLoad:
+      return kMsgCantLoad;
+    case StatusCode::kWrongFormat:
+      return kMsgWrongFormat;
+    case StatusCode::kOldVersion:
+      return kMsgOldVersion;
+    case StatusCode::kWrongVersion:
+      return kMsgWrongVersion;
+    case StatusCode::kDamaged:
+      return kMsgDamaged;
+  }
+  return "";
+}
 
 }  // namespace abonix
 

@@ -44,7 +44,7 @@ void ExpectLoadsOrFailsCleanly(const std::string& bytes, const std::string& what
   if (status.ok()) {
     EXPECT_EQ(ExerciseDirectory(base), "") << what;
   } else {
-    EXPECT_FALSE(status.message().empty()) << what;
+    EXPECT_STRNE(StatusText(status.code()), "") << what;
     EXPECT_EQ(base.RecordCount(), 0) << what;
     EXPECT_TRUE(base.Surnames().empty() && base.FirstNames().empty() && base.Patronymics().empty())
         << what;
@@ -82,13 +82,13 @@ TEST(FuzzCorpusTest, SeedsLoadAsMadeFor) {
     CPhoneBase base;
     Status status = LoadExact(seed.bytes, &base);
     if (seed.expect == Seed::Expect::kLoads) {
-      ASSERT_TRUE(status.ok()) << status.message();
+      ASSERT_TRUE(status.ok()) << StatusText(status.code());
       EXPECT_EQ(base.RecordCount(), seed.records);
       EXPECT_EQ(ExerciseDirectory(base), "");
     } else {
       ASSERT_FALSE(status.ok());
-      EXPECT_EQ(status.message(), MessageOf(seed.expect));
-      EXPECT_EQ(status.icon(), MessageIcon::kStop);
+      EXPECT_EQ(StatusText(status.code()), std::string(MessageOf(seed.expect)));
+      EXPECT_EQ(status.detail(), "");
       EXPECT_EQ(base.RecordCount(), 0);
     }
   }
@@ -100,7 +100,7 @@ TEST(FuzzCorpusTest, LoadFromAFileAgreesWithLoadFromMemory) {
     Status file_status = from_file.Load(kCorpusDir + "/" + seed.name);
     Status memory_status = LoadExact(seed.bytes, &from_memory);
     EXPECT_EQ(file_status.ok(), memory_status.ok()) << seed.name;
-    EXPECT_EQ(file_status.message(), memory_status.message()) << seed.name;
+    EXPECT_EQ(file_status.code(), memory_status.code()) << seed.name;
     EXPECT_EQ(from_file.RecordCount(), from_memory.RecordCount()) << seed.name;
     EXPECT_EQ(from_file.Surnames(), from_memory.Surnames()) << seed.name;
   }
@@ -157,7 +157,7 @@ TEST(FuzzCorpusTest, EveryCutOfALoadingSeedFails) {
       Status status = LoadExact(seed.bytes.substr(0, cut), &base);
       ASSERT_FALSE(status.ok()) << seed.name << " cut at " << cut;
       const char* expected = cut < 4 ? kMsgWrongFormat : cut == 4 ? kMsgWrongVersion : kMsgDamaged;
-      ASSERT_EQ(status.message(), expected) << seed.name << " cut at " << cut;
+      ASSERT_STREQ(StatusText(status.code()), expected) << seed.name << " cut at " << cut;
       ASSERT_EQ(base.RecordCount(), 0) << seed.name << " cut at " << cut;
     }
   }

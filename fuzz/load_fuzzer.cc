@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   abonix::CPhoneBase base;
   abonix::Status status = base.LoadFromMemory(data, size);
   if (!status.ok()) {
-    if (status.message().empty()) {
+    if (std::string_view(abonix::StatusText(status.code())).empty()) {
       std::fprintf(stderr, "load failed without a message\n");
       std::abort();
     }

@@ -434,7 +434,7 @@ std::string CheckSearchPaths(const uint8_t* data, size_t size, SearchCoverage* c
   const std::string bytes = EncodeZvon(contents);
   CPhoneBase base;
   Status status = base.LoadFromMemory(bytes.data(), bytes.size());
-  if (!status.ok()) return "a made directory does not load: " + status.message();
+  if (!status.ok()) return std::string("a made directory does not load: ") + StatusText(status.code());
   if (coverage) {
     std::unordered_map<uint64_t, std::string> first_of_hash;
     for (const std::vector<std::string>* names :

@@ -45,7 +45,6 @@ SearchOutcome Message(int id, FocusBox focus = FocusBox::kNone) {
   outcome.kind = SearchOutcome::Kind::kMessage;
   outcome.message_id = id;
   outcome.message = LoadString(id);
-  outcome.icon = MessageIcon::kExclamation;
   outcome.focus = focus;
   return outcome;
 }
@@ -311,7 +310,7 @@ SearchOutcome RunSearch(const CPhoneBase& base, const SearchForm& form,
     SearchOutcome outcome;
     outcome.kind = SearchOutcome::Kind::kMessage;
     outcome.message = Utf8ToCp1251(kMsgOutOfMemoryUtf8);
-    outcome.icon = MessageIcon::kStop;
+    outcome.out_of_memory = true;
     return outcome;
   }
 }

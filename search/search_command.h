@@ -41,7 +41,7 @@ enum class FocusBox { kNone, kSurname, kFirstName, kPatronymic };
 struct SearchOutcome {
   enum class Kind {
     kResults,   // a search ran: found and elapsed_ms are set
-    kMessage,   // input refused: message_id, message, icon and focus are set
+    kMessage,   // input refused, or no memory: message_id, message, out_of_memory and focus are set
     kAbout,     // the surname "fygzxjzs" alone: show the About window, clear the surname
     kDeclined,  // the long-search confirmation was answered No
   };
@@ -50,7 +50,8 @@ struct SearchOutcome {
   int elapsed_ms = 0;
   int message_id = 0;
   std::string message;  // Windows-1251
-  MessageIcon icon = MessageIcon::kNone;
+  // The message is the out-of-memory one (message_id 0), not a refused input.
+  bool out_of_memory = false;
   FocusBox focus = FocusBox::kNone;
 };
 
@@ -67,8 +68,7 @@ struct SearchCallbacks {
   std::function<void(bool busy)> busy;
 };
 
-// The message of a search that ran out of memory (shown with the stop icon,
-// message_id 0).
+// The message of a search that ran out of memory (message_id 0).
 inline constexpr const char kMsgOutOfMemoryUtf8[] = "Недостаточно памяти для поиска";
 
 // Runs the search. results is emptied first and receives the record indices

@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <random>
+#include <set>
 
 #include "directory/cp1251.h"
 #include "directory/zvon_writer.h"
@@ -114,7 +115,7 @@ TEST_F(SearchTest, PhoneInputs) {
       EXPECT_EQ(run.outcome.kind, Kind::kMessage) << c.text;
       EXPECT_EQ(run.outcome.message_id, c.message_id) << c.text;
       EXPECT_EQ(run.outcome.message, LoadString(c.message_id)) << c.text;
-      EXPECT_EQ(run.outcome.icon, MessageIcon::kExclamation);
+      EXPECT_FALSE(run.outcome.out_of_memory);
       EXPECT_TRUE(run.statuses.empty()) << "the title stays as it was: " << c.text;
     } else {
       EXPECT_EQ(run.outcome.kind, Kind::kResults) << c.text;
@@ -390,14 +391,20 @@ TEST(SearchAgreementTest, MatchesTheWalks) {
           if (typed.empty() && !*first) continue;  // no name at all: the phone is searched
           std::vector<int32_t> expected;
           int f = *first ? base.FirstNameIndexOf(first) : -1;
-          const std::string& t = typed;
+          // Which surnames a typed text stands for, stated the other way
+          // round from the search: each surname lists the texts it answers
+          // to (all its pieces, its beginnings or its ends, empty included).
           for (const std::string& surname : base.Surnames()) {
-            bool match = mode == SurnameMode::kPart ? surname.find(t) != std::string::npos
-                         : mode == SurnameMode::kBeginning
-                             ? surname.find(t) == 0
-                             : surname.size() >= t.size() &&
-                                   surname.compare(surname.size() - t.size(), t.size(), t) == 0;
-            if (match) walk(base.SurnameIndexOf(surname), f, -1, &expected);
+            std::set<std::string> answers;
+            for (size_t from = 0; from <= surname.size(); ++from) {
+              for (size_t to = from; to <= surname.size(); ++to) {
+                const bool beginning = from == 0, end = to == surname.size();
+                if (mode == SurnameMode::kPart || (mode == SurnameMode::kBeginning && beginning) ||
+                    (mode == SurnameMode::kEnd && end))
+                  answers.insert(surname.substr(from, to - from));
+              }
+            }
+            if (answers.count(typed)) walk(base.SurnameIndexOf(surname), f, -1, &expected);
           }
           SearchRun run = Search(base, Owner(typed, first, "", mode));
           ASSERT_EQ(run.results, expected) << int(mode) << " '" << typed << "' " << first;
@@ -468,7 +475,7 @@ TEST(SearchMemoryTest, RunningOutOfMemoryIsAMessage) {
     setrlimit(RLIMIT_AS, &as);
     std::vector<int32_t> results = {42};
     SearchOutcome outcome = RunSearch(base, Phone("???????"), {}, &results);
-    bool refused = outcome.kind == Kind::kMessage && outcome.icon == MessageIcon::kStop &&
+    bool refused = outcome.kind == Kind::kMessage && outcome.out_of_memory &&
                    outcome.message == Utf8ToCp1251(kMsgOutOfMemoryUtf8) && results.empty();
     _exit(refused ? 0 : 1);
   }

@@ -6,8 +6,6 @@
 #include <QString>
 #include <QStringList>
 
-#include "directory/status.h"
-
 class QFileDialog;
 class QWidget;
 
@@ -15,6 +13,9 @@ namespace abonix {
 
 // The caption of every message box the program shows.
 inline constexpr char kAppCaption[] = "Abonix";
+
+// The icon of a message box.
+enum class MessageIcon { kNone, kExclamation, kStop, kQuestion };
 
 enum class MessageButtons { kOk, kYesNo };
 enum class MessageAnswer { kOk, kYes, kNo };

@@ -27,7 +27,7 @@ std::string DumpContents(const ZvonContents& contents, Encoding encoding = Encod
   std::string bytes = EncodeZvon(contents);
   CPhoneBase base;
   Status status = base.LoadFromMemory(bytes.data(), bytes.size());
-  EXPECT_TRUE(status.ok()) << status.message();
+  EXPECT_TRUE(status.ok()) << StatusText(status.code());
   return Dump(base, encoding);
 }
 

@@ -1,0 +1,36 @@
+// Reading a whole file into memory, with the rules every such read keeps:
+// only a regular file is read, opening never waits (a FIFO without a writer
+// is refused at once), the memory taken is what the file holds, and running
+// out of memory is a failure like any other, never an exception.
+#ifndef ABONIX_DIRECTORY_WHOLE_FILE_H_
+#define ABONIX_DIRECTORY_WHOLE_FILE_H_
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "directory/status.h"
+
+namespace abonix {
+
+struct WholeFile {
+  std::unique_ptr<unsigned char[]> data;
+  size_t size = 0;
+};
+
+// Looks at a file's first bytes (fewer when the file is shorter) before room
+// is made for the rest: anything but OK refuses the file with that status.
+using HeadCheck = std::function<Status(const unsigned char* head, size_t size)>;
+
+// Reads the regular file at path into *file. When check_head is given, the
+// first head_size bytes are read and checked first. Failures are kCantLoad
+// with the system's reason ("not a regular file" for a FIFO, socket or
+// device), or what check_head said; *file is then empty. A file that shrinks
+// while it is read gives what it still held.
+Status ReadWholeFile(const std::string& path, WholeFile* file, size_t head_size = 0,
+                     const HeadCheck& check_head = {}) noexcept;
+
+}  // namespace abonix
+
+#endif  // ABONIX_DIRECTORY_WHOLE_FILE_H_
