@@ -30,9 +30,9 @@
 #include "ui/dialog_units.h"
 #include "ui/group_frame.h"
 #include "ui/presenter.h"
-#include "ui/status_message.h"
 #include "ui/qt_text.h"
 #include "ui/sort_list.h"
+#include "ui/status_message.h"
 
 namespace abonix {
 namespace {

@@ -141,7 +141,9 @@ void ResultsActions::OnCommand(int command) {
 
 void ResultsActions::FindOtherPhones() {
   if (current_item_ < 0) return;
-  auto cell = [this](Column column) { return ToLowerCp1251(list_->ItemText(current_item_, column)); };
+  auto cell = [this](Column column) {
+    return ToLowerCp1251(list_->ItemText(current_item_, column));
+  };
   names_.ShowNames(cell(Column::kSurname), cell(Column::kFirstName), cell(Column::kPatronymic));
   search_.SetSearchMode(0);
   search_.SetOwnerMode(true);

@@ -13,9 +13,9 @@
 #include "search/search_command.h"
 #include "ui/auto_combo.h"
 #include "ui/presenter.h"
-#include "ui/status_message.h"
 #include "ui/qt_text.h"
 #include "ui/sort_list.h"
+#include "ui/status_message.h"
 #include "ui/wait_cursor.h"
 
 namespace abonix {

@@ -156,7 +156,8 @@ bool Bench::Load() {
   Status status = base_.Load(options_.path);
   load_ms_ = MillisecondsSince(start);
   if (!status.ok()) {
-    std::fprintf(stderr, "bench_search: %s: %s\n", options_.path.c_str(), StatusText(status.code()));
+    std::fprintf(stderr, "bench_search: %s: %s\n", options_.path.c_str(),
+                 StatusText(status.code()));
     return false;
   }
   if (base_.RecordCount() == 0) {
@@ -184,8 +185,10 @@ void Bench::RunBeforeIndexes() {
   const Case cases[] = {
       {"before indexes: number " + number, PhoneForm(number)},
       {"before indexes: pattern 12?4567", PhoneForm("12?4567")},
-      {"before indexes: surname \"" + Cp1251ToUtf8(surname) + "\"", OwnerForm(SurnameMode::kExact, surname, "", "")},
-      {"before indexes: first name \"" + Cp1251ToUtf8(first_name) + "\"", OwnerForm(SurnameMode::kExact, "", first_name, "")},
+      {"before indexes: surname \"" + Cp1251ToUtf8(surname) + "\"",
+       OwnerForm(SurnameMode::kExact, surname, "", "")},
+      {"before indexes: first name \"" + Cp1251ToUtf8(first_name) + "\"",
+       OwnerForm(SurnameMode::kExact, "", first_name, "")},
       {"before indexes: part \"ов\"", OwnerForm(SurnameMode::kPart, Utf8ToCp1251("ов"), "", "")},
   };
   for (const Case& c : cases) {
@@ -407,7 +410,8 @@ void Bench::RunQueries() {
   std::string u_surname = Cp1251ToUtf8(surname_), u_first = Cp1251ToUtf8(first_name_);
   Query("owner: surname " + Quote(surname_), OwnerForm(SurnameMode::kExact, surname_, "", ""),
         "SELECT id FROM users WHERE surname = ?1", {u_surname}, false);
-  Query("owner: first name " + Quote(first_name_), OwnerForm(SurnameMode::kExact, "", first_name_, ""),
+  Query("owner: first name " + Quote(first_name_),
+        OwnerForm(SurnameMode::kExact, "", first_name_, ""),
         "SELECT id FROM users WHERE first_name = ?1", {u_first}, false);
   const std::string by_person =
       "SELECT id FROM users WHERE surname = ?1 AND first_name = ?2 AND patronymic = ?3";
@@ -424,8 +428,10 @@ void Bench::RunQueries() {
     std::string (*pattern)(const std::string&);
   };
   const Mode modes[] = {
-      {SurnameMode::kPart, "part", "surname LIKE ?1", [](const std::string& t) { return "%" + t + "%"; }},
-      {SurnameMode::kBeginning, "begin", "surname GLOB ?1", [](const std::string& t) { return t + "*"; }},
+      {SurnameMode::kPart, "part", "surname LIKE ?1",
+       [](const std::string& t) { return "%" + t + "%"; }},
+      {SurnameMode::kBeginning, "begin", "surname GLOB ?1",
+       [](const std::string& t) { return t + "*"; }},
       {SurnameMode::kEnd, "end", "surname LIKE ?1", [](const std::string& t) { return "%" + t; }},
   };
   const std::string ov = Utf8ToCp1251("ов"), letter = Utf8ToCp1251("а");
@@ -490,9 +496,9 @@ void Bench::RunSorts() {
   RowSorter sorter(base_);
   auto check_order = [&](Line* line, int column, const std::vector<int32_t>& rows) {
     for (size_t i = 1; i < rows.size(); ++i) {
-      bool in_order =
-          column == 0 ? base_.NumberAt(rows[i - 1]) >= base_.NumberAt(rows[i])
-                      : MbsICmp(CellText(base_, rows[i - 1], Column::kSurname), CellText(base_, rows[i], Column::kSurname)) <= 0;
+      bool in_order = column == 0 ? base_.NumberAt(rows[i - 1]) >= base_.NumberAt(rows[i])
+                                  : MbsICmp(CellText(base_, rows[i - 1], Column::kSurname),
+                                            CellText(base_, rows[i], Column::kSurname)) <= 0;
       if (!in_order) {
         line->note = "NOT SORTED at row " + std::to_string(i);
         ++mismatches_;
@@ -521,8 +527,9 @@ void Bench::RunSorts() {
     line.label = "sort " + std::to_string(sort.rows->size()) + " rows by " +
                  (sort.column == 0 ? "number" : "surname");
     std::vector<int32_t> rows;
-    line.ours_ms = MedianWithSetup([&] { rows = *sort.rows; },
-                                   [&] { sorter.Sort(kColumns[sort.column].column, false, &rows); }, repeat_);
+    line.ours_ms =
+        MedianWithSetup([&] { rows = *sort.rows; },
+                        [&] { sorter.Sort(kColumns[sort.column].column, false, &rows); }, repeat_);
     line.ours_count = (long long)rows.size();
     check_order(&line, sort.column, rows);
     if (have_sqlite_) {
@@ -562,15 +569,16 @@ void Bench::RunSortsFromEveryOrder() {
       line.label = std::string("click: ") + kColumnNames[to] + " from " +
                    (from == to ? "its own order" : kColumnNames[from]);
       RecordIndexArray rows;
-      line.ours_ms =
-          MedianWithSetup([&] { rows = ordered; }, [&] { sorter.Sort(kColumns[to].column, true, &rows); }, repeat_);
+      line.ours_ms = MedianWithSetup(
+          [&] { rows = ordered; }, [&] { sorter.Sort(kColumns[to].column, true, &rows); }, repeat_);
       line.ours_count = (long long)rows.size();
       // Checked: the second sort after a search orders numbers ascending and
       // names descending.
       for (size_t i = 1; i < rows.size(); ++i) {
         const int32_t a = rows[i - 1], b = rows[i];
         bool in_order = to == 0 ? base_.NumberAt(a) <= base_.NumberAt(b)
-                                : MbsICmp(CellText(base_, a, kColumns[to].column), CellText(base_, b, kColumns[to].column)) >= 0;
+                                : MbsICmp(CellText(base_, a, kColumns[to].column),
+                                          CellText(base_, b, kColumns[to].column)) >= 0;
         if (!in_order) {
           line.note = "NOT SORTED at row " + std::to_string(i);
           ++mismatches_;

@@ -65,7 +65,7 @@ TEST_F(AtomicFileTest, WritesAndReplacesWholeFiles) {
   EXPECT_EQ(Read(path), "second");
   struct stat st;
   ASSERT_EQ(stat(path.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0640u);  // a replaced file keeps its permissions
+  EXPECT_EQ(st.st_mode & 0777, 0640u);                     // a replaced file keeps its permissions
   EXPECT_EQ(Entries(), std::set<std::string>{"out.txt"});  // no temporary file left
 }
 

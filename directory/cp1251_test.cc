@@ -19,17 +19,25 @@ TEST(Cp1251Test, UnmappableAndBrokenInputBecomesQuestionMarks) {
   struct Case {
     std::string utf8, cp1251;
   } cases[] = {
-      {"a\xE4\xB8\xAD" "b", "a?b"},  // CJK character
-      {"\xF0\x9F\x98\x80", "?"},      // emoji, four bytes
-      {"\xD0", "?"},                  // cut sequence
-      {"\xFF" "a", "?a"},             // invalid lead byte
-      {"\xD0" "a", "?a"},             // lead byte without continuation
+      {"a\xE4\xB8\xAD"
+       "b",
+       "a?b"},                    // CJK character
+      {"\xF0\x9F\x98\x80", "?"},  // emoji, four bytes
+      {"\xD0", "?"},              // cut sequence
+      {"\xFF"
+       "a",
+       "?a"},  // invalid lead byte
+      {"\xD0"
+       "a",
+       "?a"},  // lead byte without continuation
       // The forms a strict decoder refuses, byte by byte: an overlong "/"
       // must not slip through as a slash, nor an overlong Cyrillic letter.
       {"\xC0\xAF", "??"},
       {"\xE0\x80\xAF", "???"},
       {"\xE0\x90\x96", "???"},  // overlong U+0416 Ж
-      {"\xED\xA0\x80" "a", "???a"},  // a surrogate
+      {"\xED\xA0\x80"
+       "a",
+       "???a"},                      // a surrogate
       {"\xF4\x90\x80\x80", "????"},  // above U+10FFFF
   };
   for (const Case& c : cases) EXPECT_EQ(Utf8ToCp1251(c.utf8), c.cp1251) << c.utf8;

@@ -140,7 +140,9 @@ void CPhoneBase::Clear() {
 
 namespace {
 
-Status CantLoad(std::string reason) { return Status::Error(StatusCode::kCantLoad, std::move(reason)); }
+Status CantLoad(std::string reason) {
+  return Status::Error(StatusCode::kCantLoad, std::move(reason));
+}
 
 Status CantLoad(int error) { return CantLoad(std::strerror(error)); }
 
@@ -168,11 +170,11 @@ Status CPhoneBase::Load(const std::string& path) {
   // refused before any room is made for it. The records block is then used
   // where it lies in the file's buffer.
   WholeFile file;
-  Status status = ReadWholeFile(path, &file, kZvonHeaderSize,
-                                [](const unsigned char* head, size_t size) {
-                                  StatusCode code = CheckHeader(head, size);
-                                  return code == StatusCode::kOk ? Status::OK() : Status::Error(code);
-                                });
+  Status status =
+      ReadWholeFile(path, &file, kZvonHeaderSize, [](const unsigned char* head, size_t size) {
+        StatusCode code = CheckHeader(head, size);
+        return code == StatusCode::kOk ? Status::OK() : Status::Error(code);
+      });
   if (status.ok()) {
     buffer_ = std::move(file.data);
     status = WithoutThrowing([&] { return Parse(file.size); });
@@ -351,8 +353,15 @@ struct CountDown {
   using reference = int32_t;
   int32_t value;
   int32_t operator*() const { return value; }
-  CountDown& operator++() { --value; return *this; }
-  CountDown operator++(int) { CountDown old = *this; --value; return old; }
+  CountDown& operator++() {
+    --value;
+    return *this;
+  }
+  CountDown operator++(int) {
+    CountDown old = *this;
+    --value;
+    return old;
+  }
   bool operator==(const CountDown& other) const { return value == other.value; }
 };
 
@@ -366,7 +375,8 @@ int CPhoneBase::FindByOwner(int s, int f, int p, int before) const {
   int n = ScanStart(before, record_count_);
   if (s < -1 || f < -1 || p < -1) return -1;  // such keys match no unsigned field
   for (int i = n - 1; i >= 0; --i) {
-    if (KeyMatches(s, SurnameAt(i)) && KeyMatches(f, FirstNameAt(i)) && KeyMatches(p, PatronymicAt(i)))
+    if (KeyMatches(s, SurnameAt(i)) && KeyMatches(f, FirstNameAt(i)) &&
+        KeyMatches(p, PatronymicAt(i)))
       return i;
   }
   return -1;
@@ -412,7 +422,7 @@ bool CPhoneBase::GetRecord(int index, std::string* surname, std::string* first_n
 
 std::string_view CPhoneBase::SurnameText(uint32_t index) const {
   return index <= kNoSurname && index < surnames_.size() ? std::string_view(surnames_[index])
-                                                        : std::string_view();
+                                                         : std::string_view();
 }
 std::string_view CPhoneBase::FirstNameText(uint32_t index) const {
   return index <= kNoName && index < first_names_.size() ? std::string_view(first_names_[index])
@@ -541,7 +551,8 @@ const std::vector<int32_t>& CPhoneBase::PersonOrder(const SurnameGroups& index, 
 
 void CPhoneBase::ScanByOwner(int s, int f, int p, std::vector<int32_t>* out) const {
   for (int i = record_count_ - 1; i >= 0; --i) {
-    if (KeyMatches(s, SurnameAt(i)) && KeyMatches(f, FirstNameAt(i)) && KeyMatches(p, PatronymicAt(i)))
+    if (KeyMatches(s, SurnameAt(i)) && KeyMatches(f, FirstNameAt(i)) &&
+        KeyMatches(p, PatronymicAt(i)))
       out->push_back(i);
   }
 }
@@ -584,7 +595,8 @@ void CPhoneBase::FindAllByOwner(int s, int f, int p, std::vector<int32_t>* out) 
 }
 
 void CPhoneBase::FindAllByOwnerGroups(const std::vector<int32_t>& keys, int f, int p,
-                                      std::vector<int32_t>* out, std::vector<size_t>* counts) const {
+                                      std::vector<int32_t>* out,
+                                      std::vector<size_t>* counts) const {
   if (counts) counts->clear();
   if (f < -1 || p < -1) {
     if (counts) counts->assign(keys.size(), 0);

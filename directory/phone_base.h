@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <utility>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "directory/status.h"
@@ -101,8 +101,9 @@ class CPhoneBase {
   // For each surname key in turn, what FindAllByOwner(key, first_name,
   // patronymic) appends; many keys are answered in one pass over the records.
   // counts, when given, receives how many records each key brought.
-  void FindAllByOwnerGroups(const std::vector<int32_t>& surname_keys, int first_name, int patronymic,
-                            std::vector<int32_t>* out, std::vector<size_t>* counts = nullptr) const;
+  void FindAllByOwnerGroups(const std::vector<int32_t>& surname_keys, int first_name,
+                            int patronymic, std::vector<int32_t>* out,
+                            std::vector<size_t>* counts = nullptr) const;
   // FindByNumber(number, -1), answered from the number index once built.
   int LastByNumber(int number) const;
   // LastByNumber of each number, into out (same length): from the number

@@ -253,20 +253,29 @@ TEST(LoadTest, CountAndStringLengthForms) {
   const std::string s254(254, 'a'), s255(255, 'b'), s_long(70000, 'c');
   std::string bytes = Bytes()
                           .Header()
-                          .Raw({0xFF, 0xFF}).U32(2)  // long count form for a small count
+                          .Raw({0xFF, 0xFF})
+                          .U32(2)  // long count form for a small count
                           .Record(1000001, 0, 1, 2)
                           .Record(9999999, 2, 0, 0)
                           .U16(4)
                           .Str(s254)  // one-byte prefix
                           .Str(s255)  // 0xFF + word
-                          .Raw({0xFF, 0xFF, 0xFF}).U32(70000).Text(s_long)  // 0xFF 0xFFFF + dword
-                          .Raw({0})  // the empty string
+                          .Raw({0xFF, 0xFF, 0xFF})
+                          .U32(70000)
+                          .Text(s_long)  // 0xFF 0xFFFF + dword
+                          .Raw({0})      // the empty string
                           .U16(1)
-                          .Raw({0xFF, 0xFE, 0xFF, 3}).U16(0x0418).U16(0x0432).U16('a')  // wide "Ива"
+                          .Raw({0xFF, 0xFE, 0xFF, 3})
+                          .U16(0x0418)
+                          .U16(0x0432)
+                          .U16('a')  // wide "Ива"
                           .U16(3)
                           .Str("x")
-                          .Raw({0xFF, 0xFE, 0xFF, 2}).U16(0x4E2D).U16(0x0451)  // wide, one unmappable
-                          .Raw({0xFF, 0xFE, 0xFF, 0xFF, 0x01, 0x00}).U16(0x0436)  // wide, word length 1
+                          .Raw({0xFF, 0xFE, 0xFF, 2})
+                          .U16(0x4E2D)
+                          .U16(0x0451)  // wide, one unmappable
+                          .Raw({0xFF, 0xFE, 0xFF, 0xFF, 0x01, 0x00})
+                          .U16(0x0436)  // wide, word length 1
                           .str();
   CPhoneBase base;
   Status s = LoadBytes(&base, bytes);
@@ -278,7 +287,9 @@ TEST(LoadTest, CountAndStringLengthForms) {
   EXPECT_EQ(base.Surnames()[2], s_long);
   EXPECT_EQ(base.Surnames()[3], "");
   ASSERT_EQ(base.FirstNames().size(), 1u);
-  EXPECT_EQ(base.FirstNames()[0], "\xC8\xE2" "a");
+  EXPECT_EQ(base.FirstNames()[0],
+            "\xC8\xE2"
+            "a");
   ASSERT_EQ(base.Patronymics().size(), 3u);
   EXPECT_EQ(base.Patronymics()[1], "?\xB8");
   EXPECT_EQ(base.Patronymics()[2], "\xE6");
@@ -310,9 +321,13 @@ TEST(LoadTest, EveryTruncationIsRejectedAsDamaged) {
                           .Record(7654321, 1, 1, 0)
                           .U16(2)
                           .Str("ab")
-                          .Raw({0xFF}).U16(300).Text(std::string(300, 'z'))
+                          .Raw({0xFF})
+                          .U16(300)
+                          .Text(std::string(300, 'z'))
                           .U16(1)
-                          .Raw({0xFF, 0xFE, 0xFF, 2}).U16('q').U16('r')
+                          .Raw({0xFF, 0xFE, 0xFF, 2})
+                          .U16('q')
+                          .U16('r')
                           .U16(2)
                           .Str("pp")
                           .Str("")
@@ -340,9 +355,15 @@ TEST(LoadTest, HostileCountsAreRejectedWithoutAllocating) {
       {"4 billion records", Bytes().Header().Raw({0xFF, 0xFF}).U32(0xFFFFFFFF).str()},
       {"records past the end", Bytes().Header().U16(3).Record(1, 2, 3, 4).str()},
       {"4 billion names", Bytes().Header().U16(0).Raw({0xFF, 0xFF}).U32(0xFFFFFFFF).str()},
-      {"string of 4 GB", Bytes().Header().U16(0).U16(1).Raw({0xFF, 0xFF, 0xFF}).U32(0xFFFFFFF0).str()},
-      {"wide string of 2 G units",
-       Bytes().Header().U16(0).U16(1).Raw({0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF}).U32(0x7FFFFFFF).str()},
+      {"string of 4 GB",
+       Bytes().Header().U16(0).U16(1).Raw({0xFF, 0xFF, 0xFF}).U32(0xFFFFFFF0).str()},
+      {"wide string of 2 G units", Bytes()
+                                       .Header()
+                                       .U16(0)
+                                       .U16(1)
+                                       .Raw({0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0xFF})
+                                       .U32(0x7FFFFFFF)
+                                       .str()},
       {"nested wide marker",
        Bytes().Header().U16(0).U16(1).Raw({0xFF, 0xFE, 0xFF, 0xFF, 0xFE, 0xFF, 1, 'a', 0}).str()},
   };
@@ -364,7 +385,8 @@ TEST(LoadTest, HostileCountsAreRejectedWithoutAllocating) {
 
 TEST(LoadTest, AFailedLoadLeavesTheStoreEmpty) {
   CPhoneBase base;
-  std::string good = Bytes().Header().U16(1).Record(1234567, 0, 0, 0).U16(1).Str("a").U16(0).U16(0).str();
+  std::string good =
+      Bytes().Header().U16(1).Record(1234567, 0, 0, 0).U16(1).Str("a").U16(0).U16(0).str();
   ASSERT_TRUE(LoadBytes(&base, good).ok());
   ASSERT_EQ(base.RecordCount(), 1);
   EXPECT_FALSE(LoadBytes(&base, good.substr(0, good.size() - 3)).ok());
@@ -374,7 +396,8 @@ TEST(LoadTest, AFailedLoadLeavesTheStoreEmpty) {
 }
 
 TEST(LoadTest, NamesEndAtAZeroByte) {
-  std::string bytes = Bytes().Header().U16(0).U16(1).Str(std::string("ab\0cd", 5)).U16(0).U16(0).str();
+  std::string bytes =
+      Bytes().Header().U16(0).U16(1).Str(std::string("ab\0cd", 5)).U16(0).U16(0).str();
   CPhoneBase base;
   ASSERT_TRUE(LoadBytes(&base, bytes).ok());
   EXPECT_EQ(base.Surnames()[0], "ab");

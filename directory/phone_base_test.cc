@@ -42,14 +42,15 @@ class QueryTest : public ::testing::Test {
     c.surnames = {"ivanov", "petrov", "", std::string(25, 'z') + "a", std::string(25, 'z') + "b"};
     c.first_names = {"ivan", "petr"};
     c.patronymics = {"ivanovich"};
-    c.records = {  // number, surname, first name, patronymic
-        {1234567, 0, 0, 0},         // 0
-        {7654321, 1, 0, 1},         // 1 patronymic beyond the array
-        {1234567, 0, 0, 0},         // 2 same number and person as 0
+    c.records = {
+        // number, surname, first name, patronymic
+        {1234567, 0, 0, 0},                // 0
+        {7654321, 1, 0, 1},                // 1 patronymic beyond the array
+        {1234567, 0, 0, 0},                // 2 same number and person as 0
         {1230567, 1000000, 64000, 64000},  // 3 no names at all
         {1234567, 999999, 63999, 63999},   // 4 indices at the sentinels, beyond the arrays
-        {11234567, 4, 0, 0},        // 5 eight digits: only the low seven match a pattern
-        {2000000, 3, 0, 0},         // 6
+        {11234567, 4, 0, 0},               // 5 eight digits: only the low seven match a pattern
+        {2000000, 3, 0, 0},                // 6
     };
     std::string bytes = EncodeZvon(c);
     ASSERT_TRUE(base_.LoadFromMemory(bytes.data(), bytes.size()).ok());
@@ -191,8 +192,8 @@ void CheckWalksAgainstScans(const CPhoneBase& base) {
   for (size_t k = 0; k < numbers.size(); ++k)
     ASSERT_EQ(lasts[k], base.FindByNumber(numbers[k], -1)) << numbers[k];
   // Many keys at once, repeated keys and -1 among them, as the surname scans ask.
-  for (std::vector<int32_t> keys : {std::vector<int32_t>{3, 1, 3, 40, 2, 1}, std::vector<int32_t>{5, -1, 5},
-                                    std::vector<int32_t>{}}) {
+  for (std::vector<int32_t> keys : {std::vector<int32_t>{3, 1, 3, 40, 2, 1},
+                                    std::vector<int32_t>{5, -1, 5}, std::vector<int32_t>{}}) {
     for (int i = 0; i < 43; ++i) keys.push_back(i);  // enough to be answered in one pass
     for (int f : {-1, 3}) {
       std::vector<int32_t> expected, got;

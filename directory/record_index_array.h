@@ -29,7 +29,8 @@ class RecordIndexArray {
   }
   void Set(size_t k, int32_t value) {
     unsigned char* p = bytes_.data() + k * width_;
-    for (size_t b = 0; b < width_; ++b) p[b] = static_cast<unsigned char>(uint32_t(value) >> (8 * b));
+    for (size_t b = 0; b < width_; ++b)
+      p[b] = static_cast<unsigned char>(uint32_t(value) >> (8 * b));
   }
   void swap(RecordIndexArray& other) {
     bytes_.swap(other.bytes_);

@@ -320,7 +320,8 @@ class Checker {
     unpacked.clear();
     packed_rows.AppendBackwards(0, packed_rows.size(), &unpacked);
     std::reverse(unpacked.begin(), unpacked.end());
-    if (unpacked != expected) return Fail(what + " of packed rows differs from a plain stable sort");
+    if (unpacked != expected)
+      return Fail(what + " of packed rows differs from a plain stable sort");
     if (cov_) ++cov_->sorts;
   }
 
@@ -405,9 +406,9 @@ class Checker {
     callbacks.confirm = [](const std::string&) { return true; };
     std::vector<int32_t> results;
     SearchOutcome outcome = RunSearch(base_, form, callbacks, &results);
-    std::string what = form.owner_mode
-                           ? "the owner search (mode " + std::to_string(int(form.surname_mode)) + ")"
-                           : "the phone search " + form.phone;
+    std::string what =
+        form.owner_mode ? "the owner search (mode " + std::to_string(int(form.surname_mode)) + ")"
+                        : "the phone search " + form.phone;
     if (refused) {
       if (outcome.kind != SearchOutcome::Kind::kMessage) Fail(what + " was not refused");
       return;
@@ -434,7 +435,8 @@ std::string CheckSearchPaths(const uint8_t* data, size_t size, SearchCoverage* c
   const std::string bytes = EncodeZvon(contents);
   CPhoneBase base;
   Status status = base.LoadFromMemory(bytes.data(), bytes.size());
-  if (!status.ok()) return std::string("a made directory does not load: ") + StatusText(status.code());
+  if (!status.ok())
+    return std::string("a made directory does not load: ") + StatusText(status.code());
   if (coverage) {
     std::unordered_map<uint64_t, std::string> first_of_hash;
     for (const std::vector<std::string>* names :

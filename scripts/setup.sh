@@ -7,6 +7,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++
   clang libclang-rt-14-dev            # the fuzzer and the sanitizers
+  clang-format                        # the source layout check
   libgtest-dev libgmock-dev           # tests
   libsqlite3-dev                      # benchmarks
   qt6-base-dev                        # the viewer

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Runs every test of Abonix:
+#   0. the C++ sources are laid out as .clang-format says (clang-format, no diff);
 #   1. build/       the viewer, the tool, the core and their tests (ctest),
 #                   what it installs against the desktop's and Debian's checks
 #                   (scripts/check-dist.sh: desktop-file-validate, appstreamcli,
@@ -32,6 +33,16 @@ with_display() {
     xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
   fi
 }
+
+step "sources: laid out as .clang-format says"
+if [[ -d .git ]] || git rev-parse --git-dir >/dev/null 2>&1; then
+  mapfile -t sources < <(git ls-files '*.cc' '*.h' '*.cpp')
+else
+  mapfile -t sources < <(find app bench cli directory fuzz res search tests ui \
+    -name '*.cc' -o -name '*.h' -o -name '*.cpp')
+fi
+clang-format --dry-run --Werror "${sources[@]}"
+echo "${#sources[@]} files, no change wanted"
 
 # The three builds are the presets of CMakePresets.json.
 step "build/: configure and build"

@@ -382,7 +382,8 @@ void RowSorter::SortFrom(Column column, bool reverse_order, Source source, size_
       for (size_t k = begin; k < end; ++k) {
         if (k + kAhead < end) {
           const int32_t ahead = source(k + kAhead);
-          if (ahead >= 0 && ahead < count) __builtin_prefetch(records + size_t(ahead) * kRecordSize);
+          if (ahead >= 0 && ahead < count)
+            __builtin_prefetch(records + size_t(ahead) * kRecordSize);
         }
         keys[k] = static_cast<std::remove_pointer_t<decltype(keys)>>(key_of(source(k)));
       }
@@ -395,15 +396,18 @@ void RowSorter::SortFrom(Column column, bool reverse_order, Source source, size_
     auto place = [&](size_t at, size_t k) { out.Set(at, source(k)); };
     const size_t buckets = size_t(max_key) + 1;
     if (in_record_order) {
-      CountingPass(n, buckets, parts, [&](size_t k) { return key_of(source(k)); }, place);
+      CountingPass(
+          n, buckets, parts, [&](size_t k) { return key_of(source(k)); }, place);
     } else if (max_key <= 0xFFFF) {
       std::unique_ptr<uint16_t[]> keys(new uint16_t[n]);
       gather(keys.get());
-      CountingPass(n, buckets, parts, [&](size_t k) { return keys[k]; }, place);
+      CountingPass(
+          n, buckets, parts, [&](size_t k) { return keys[k]; }, place);
     } else {
       std::unique_ptr<uint32_t[]> keys(new uint32_t[n]);
       gather(keys.get());
-      CountingPass(n, buckets, parts, [&](size_t k) { return keys[k]; }, place);
+      CountingPass(
+          n, buckets, parts, [&](size_t k) { return keys[k]; }, place);
     }
     return;
   }
@@ -438,17 +442,21 @@ void RowSorter::Sort(Column column, bool reverse_order, const std::vector<int32_
                      bool backwards, std::vector<int32_t>* out) {
   const size_t n = source.size();
   if (backwards) {
-    SortFrom(column, reverse_order, [&](size_t k) { return source[n - 1 - k]; }, n, VectorOut{out},
-             /*in_record_order=*/true);
+    SortFrom(
+        column, reverse_order, [&](size_t k) { return source[n - 1 - k]; }, n, VectorOut{out},
+        /*in_record_order=*/true);
   } else {
-    SortFrom(column, reverse_order, [&](size_t k) { return source[k]; }, n, VectorOut{out});
+    SortFrom(
+        column, reverse_order, [&](size_t k) { return source[k]; }, n, VectorOut{out});
   }
 }
 
 void RowSorter::Sort(Column column, bool reverse_order, std::vector<int32_t>* rows) {
   if (rows->size() < 2) return;
   if (column == Column::kNumber) {
-    SortFrom(column, reverse_order, [rows](size_t k) { return (*rows)[k]; }, rows->size(), VectorOut{rows});
+    SortFrom(
+        column, reverse_order, [rows](size_t k) { return (*rows)[k]; }, rows->size(),
+        VectorOut{rows});
     return;
   }
   std::vector<int32_t> out;
@@ -461,10 +469,12 @@ void RowSorter::Sort(Column column, bool reverse_order, const std::vector<int32_
   const size_t n = source.size();
   const PackedOut packed{out, base_.RecordCount()};
   if (backwards) {
-    SortFrom(column, reverse_order, [&](size_t k) { return source[n - 1 - k]; }, n, packed,
-             /*in_record_order=*/true);
+    SortFrom(
+        column, reverse_order, [&](size_t k) { return source[n - 1 - k]; }, n, packed,
+        /*in_record_order=*/true);
   } else {
-    SortFrom(column, reverse_order, [&](size_t k) { return source[k]; }, n, packed);
+    SortFrom(
+        column, reverse_order, [&](size_t k) { return source[k]; }, n, packed);
   }
 }
 
@@ -472,13 +482,15 @@ void RowSorter::Sort(Column column, bool reverse_order, RecordIndexArray* rows) 
   if (rows->size() < 2) return;
   const size_t n = rows->size();
   if (column == Column::kNumber) {
-    SortFrom(column, reverse_order, [rows](size_t k) { return (*rows)[k]; }, n,
-             PackedOut{rows, base_.RecordCount()});
+    SortFrom(
+        column, reverse_order, [rows](size_t k) { return (*rows)[k]; }, n,
+        PackedOut{rows, base_.RecordCount()});
     return;
   }
   RecordIndexArray out;
-  SortFrom(column, reverse_order, [rows](size_t k) { return (*rows)[k]; }, n,
-           PackedOut{&out, base_.RecordCount()});
+  SortFrom(
+      column, reverse_order, [rows](size_t k) { return (*rows)[k]; }, n,
+      PackedOut{&out, base_.RecordCount()});
   rows->swap(out);
 }
 

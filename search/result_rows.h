@@ -32,10 +32,10 @@ struct ColumnInfo {
 };
 
 inline constexpr std::array<ColumnInfo, 4> kColumns = {{
-    {Column::kNumber, "\xB9", true},                                       // №
-    {Column::kSurname, "\xD4\xE0\xEC\xE8\xEB\xE8\xFF", false},            // Фамилия
-    {Column::kFirstName, "\xC8\xEC\xFF", false},                           // Имя
-    {Column::kPatronymic, "\xCE\xF2\xF7\xE5\xF1\xF2\xE2\xEE", false},     // Отчество
+    {Column::kNumber, "\xB9", true},                                   // №
+    {Column::kSurname, "\xD4\xE0\xEC\xE8\xEB\xE8\xFF", false},         // Фамилия
+    {Column::kFirstName, "\xC8\xEC\xFF", false},                       // Имя
+    {Column::kPatronymic, "\xCE\xF2\xF7\xE5\xF1\xF2\xE2\xEE", false},  // Отчество
 }};
 inline constexpr int kColumnCount = static_cast<int>(kColumns.size());
 

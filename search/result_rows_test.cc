@@ -24,14 +24,15 @@ class RowsTest : public ::testing::Test {
     c.surnames = {Cp("иванов"), "smith", Cp("ёлкин"), Cp("абрамов"), "Smith", Cp("яковлев")};
     c.first_names = {Cp("иван"), Cp("анна"), ""};
     c.patronymics = {Cp("иванович")};
-    c.records = {  // number, surname, first name, patronymic
-        {1234567, 0, 0, 0},              // 0 Иванов Иван Иванович
-        {2000000, 1, 1, 65535},          // 1 Smith Анна, no patronymic
-        {3000000, 2, 65535, 0},          // 2 ёлкин, no first name
-        {1500000, 3, 0, 0},              // 3 Абрамов
-        {1500000, 4, 1, 0},              // 4 Smith (stored capitalised)
-        {9999999, 1000000, 0, 0},        // 5 no surname
-        {1000000, 5, 2, 0},              // 6 Яковлев, empty first name string
+    c.records = {
+        // number, surname, first name, patronymic
+        {1234567, 0, 0, 0},        // 0 Иванов Иван Иванович
+        {2000000, 1, 1, 65535},    // 1 Smith Анна, no patronymic
+        {3000000, 2, 65535, 0},    // 2 ёлкин, no first name
+        {1500000, 3, 0, 0},        // 3 Абрамов
+        {1500000, 4, 1, 0},        // 4 Smith (stored capitalised)
+        {9999999, 1000000, 0, 0},  // 5 no surname
+        {1000000, 5, 2, 0},        // 6 Яковлев, empty first name string
     };
     std::string bytes = EncodeZvon(c);
     ASSERT_TRUE(base_.LoadFromMemory(bytes.data(), bytes.size()).ok());
@@ -46,7 +47,8 @@ class RowsTest : public ::testing::Test {
 
 TEST_F(RowsTest, CellsAndRowText) {
   EXPECT_EQ(Cp1251ToUtf8(RowText(base_, 0)), "1234567 Иванов Иван Иванович");
-  EXPECT_EQ(Cp1251ToUtf8(RowText(base_, 1)), "2000000 Smith Анна ");  // empty patronymic keeps its space
+  EXPECT_EQ(Cp1251ToUtf8(RowText(base_, 1)),
+            "2000000 Smith Анна ");  // empty patronymic keeps its space
   EXPECT_EQ(Cp1251ToUtf8(RowText(base_, 2)), "3000000 ёлкин  Иванович");
   EXPECT_EQ(Cp1251ToUtf8(RowText(base_, 5)), "9999999  Иван Иванович");
   EXPECT_EQ(RowText(base_, -1), "   ");
@@ -98,7 +100,8 @@ TEST_F(RowsTest, SortingResultsReadBackToFrontEqualsSortingTheShownRows) {
       RecordIndexArray packed;
       sorter.Sort(C(column), reverse, results, /*backwards=*/true, &packed);
       ASSERT_EQ(packed.size(), out.size());
-      for (size_t k = 0; k < out.size(); ++k) EXPECT_EQ(packed[k], out[k]) << column << reverse << k;
+      for (size_t k = 0; k < out.size(); ++k)
+        EXPECT_EQ(packed[k], out[k]) << column << reverse << k;
       const int next = (column + 1) % kColumnCount;
       sorter.Sort(C(next), !reverse, &packed);
       std::vector<int32_t> again = Sorted(next, !reverse, out);
@@ -214,7 +217,8 @@ TEST(RowSorterTest, AnyOrderMatchesAStableSortOfTheCells) {
     sorter.Sort(C(column), true, shuffled, /*backwards=*/true, &packed);
     const std::vector<int32_t> expected = reference(column, true, shown);
     ASSERT_EQ(packed.size(), expected.size());
-    for (size_t k = 0; k < expected.size(); ++k) ASSERT_EQ(packed[k], expected[k]) << column << " " << k;
+    for (size_t k = 0; k < expected.size(); ++k)
+      ASSERT_EQ(packed[k], expected[k]) << column << " " << k;
   }
   // A sorter whose name orders are made on a thread gives the same orders,
   // whether a sort comes before that thread is done or after.

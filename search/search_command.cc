@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
-#include <new>
 #include <cstdint>
+#include <new>
 
 #include "directory/cp1251.h"
 #include "res/string_table.h"

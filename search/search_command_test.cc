@@ -36,7 +36,9 @@ SearchRun Search(const CPhoneBase& base, const SearchForm& form, bool answer = t
     ++run.questions;
     return answer;
   };
-  cb.status = [&](int found, int value, bool percent) { run.statuses.emplace_back(found, value, percent); };
+  cb.status = [&](int found, int value, bool percent) {
+    run.statuses.emplace_back(found, value, percent);
+  };
   cb.busy = [&](bool) { ++run.busy_changes; };
   run.results = {42};  // stale results must go
   run.outcome = RunSearch(base, form, cb, &run.results);
@@ -64,11 +66,17 @@ class SearchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ZvonContents c;
-    c.surnames = {Cp("иванов"), Cp("иванова"), Cp("петров"), Cp("ооо"), Cp("ов"),
-                  std::string(25, 'z') + "a", std::string(25, 'z') + "b"};
+    c.surnames = {Cp("иванов"),
+                  Cp("иванова"),
+                  Cp("петров"),
+                  Cp("ооо"),
+                  Cp("ов"),
+                  std::string(25, 'z') + "a",
+                  std::string(25, 'z') + "b"};
     c.first_names = {Cp("иван"), Cp("мария"), Cp("пётр")};
     c.patronymics = {Cp("иванович"), Cp("ивановна")};
-    c.records = {  // number, surname, first name, patronymic
+    c.records = {
+        // number, surname, first name, patronymic
         {1234567, 0, 0, 0},  // 0
         {1234567, 1, 1, 1},  // 1
         {7654321, 2, 2, 0},  // 2
@@ -121,14 +129,16 @@ TEST_F(SearchTest, PhoneInputs) {
       EXPECT_EQ(run.outcome.kind, Kind::kResults) << c.text;
       EXPECT_EQ(run.outcome.found, int(c.results.size())) << c.text;
       ASSERT_FALSE(run.statuses.empty());
-      EXPECT_EQ(run.statuses.back(), std::make_tuple(run.outcome.found, run.outcome.elapsed_ms, false));
+      EXPECT_EQ(run.statuses.back(),
+                std::make_tuple(run.outcome.found, run.outcome.elapsed_ms, false));
     }
     EXPECT_EQ(run.results, c.results) << c.text;
   }
 }
 
 TEST_F(SearchTest, MessagesAreTheProgramsOwnTexts) {
-  EXPECT_EQ(Cp1251ToUtf8(Search(base_, Phone("1??????")).outcome.message), "На это я пойтить не могу!");
+  EXPECT_EQ(Cp1251ToUtf8(Search(base_, Phone("1??????")).outcome.message),
+            "На это я пойтить не могу!");
   EXPECT_EQ(Cp1251ToUtf8(Search(base_, Phone("0")).outcome.message),
             "Поиск ведется лишь по номерам вида Nхххххх, где N=1-9,\n"
             "в шаблоне номера разрешено использовать символ '?'");
@@ -188,12 +198,14 @@ TEST_F(SearchTest, ExactOwner) {
       {Owner(Cp("иванов"), Cp("иван")), {3, 0}, FocusBox::kNone},
       {Owner("", Cp("мария")), {5, 1}, FocusBox::kNone},  // any surname
       {Owner("", "", Cp("ивановна")), {5, 1}, FocusBox::kNone},
-      {Owner(Cp("Иванов")), {}, FocusBox::kSurname},  // compared as typed
+      {Owner(Cp("Иванов")), {}, FocusBox::kSurname},              // compared as typed
       {Owner(Cp("сидоров"), Cp("нет")), {}, FocusBox::kSurname},  // surname first
       {Owner(Cp("иванов"), Cp("нет"), Cp("нет")), {}, FocusBox::kFirstName},
       {Owner(Cp("иванов"), Cp("иван"), Cp("нет")), {}, FocusBox::kPatronymic},
       {Owner(std::string(25, 'z') + "b"), {6}, FocusBox::kNone},  // collides: index 5's records
-      {Owner(Cp("иванов"), "", "", SurnameModeAt(-1)), {8, 3, 0}, FocusBox::kNone},  // no mode selected
+      {Owner(Cp("иванов"), "", "", SurnameModeAt(-1)),
+       {8, 3, 0},
+       FocusBox::kNone},  // no mode selected
   };
   for (const Case& c : cases) {
     SearchRun run = Search(base_, c.form);
@@ -287,7 +299,7 @@ TEST_F(SearchTest, ScanModes) {
       {SurnameMode::kEnd, "оо", "", {4}},            // overlapping end: "ооо" ends with "оо"
       {SurnameMode::kPart, "ов", "иван", {3, 0}},
       {SurnameMode::kPart, "ов", "никто", {8, 3, 0, 1, 2, 5}},  // an unknown first name is ignored
-      {SurnameMode::kBeginning, "Иван", "", {}},  // case-sensitive
+      {SurnameMode::kBeginning, "Иван", "", {}},                // case-sensitive
   };
   for (const Case& c : cases) {
     SearchRun run = Search(base_, Owner(Cp(c.surname), Cp(c.first), "", c.mode));
@@ -322,9 +334,9 @@ TEST_F(SearchTest, DecliningTheQuestionSearchesNothing) {
 TEST_F(SearchTest, ScanProgressOncePerFiftiethOfTheSurnames) {
   // 7 surnames: step 1, so shown runs 0..6 with the count found so far.
   SearchRun run = Search(base_, Owner(Cp("ов"), "", "", SurnameMode::kEnd));
-  std::vector<std::tuple<int, int, bool>> expected = {
-      {-1, -1, false}, {0, 0, true}, {3, 1, true}, {3, 2, true},
-      {4, 3, true},    {4, 4, true}, {5, 5, true}, {5, 6, true}};
+  std::vector<std::tuple<int, int, bool>> expected = {{-1, -1, false}, {0, 0, true}, {3, 1, true},
+                                                      {3, 2, true},    {4, 3, true}, {4, 4, true},
+                                                      {5, 5, true},    {5, 6, true}};
   expected.emplace_back(5, run.outcome.elapsed_ms, false);
   EXPECT_EQ(run.statuses, expected);
 }
@@ -337,7 +349,8 @@ TEST_F(SearchTest, ManySearchesAnswerAsEachAlone) {
                                    Phone("7777777"), Owner("fygzxjzs"),   Phone("1234567")};
   for (int round = 0; round < 2; ++round) {
     if (round == 1) {
-      while (forms.size() < 40) forms.push_back(Owner(Cp("ов"), "", "", SurnameMode::kEnd));  // worth the indexes
+      while (forms.size() < 40)
+        forms.push_back(Owner(Cp("ов"), "", "", SurnameMode::kEnd));  // worth the indexes
     }
     size_t next = 0;
     RunSearches(base_, forms, {},
@@ -360,7 +373,8 @@ TEST(SearchAgreementTest, MatchesTheWalks) {
   std::mt19937 rng(11);
   ZvonContents c;
   const char* roots[] = {"ab", "ba", "aab", "b", "abab", "bba"};
-  for (int i = 0; i < 150; ++i) c.surnames.push_back(std::string(roots[i % 6]) + std::string(i % 4, 'a'));
+  for (int i = 0; i < 150; ++i)
+    c.surnames.push_back(std::string(roots[i % 6]) + std::string(i % 4, 'a'));
   c.surnames.push_back("");
   c.surnames.push_back(std::string(25, 'a') + "1");  // these two collide
   c.surnames.push_back(std::string(25, 'a') + "2");

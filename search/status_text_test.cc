@@ -34,7 +34,8 @@ TEST(StatusTextTest, Titles) {
 
 TEST(StatusTextTest, MenuPrompts) {
   const std::string base = BaseTitle("Zvon", 3);
-  EXPECT_EQ(Utf8(PromptText(base, MenuPrompt(32776))), "Zvon (3 записей) - искать другие телефоны этого человека");
+  EXPECT_EQ(Utf8(PromptText(base, MenuPrompt(32776))),
+            "Zvon (3 записей) - искать другие телефоны этого человека");
   EXPECT_EQ(Utf8(MenuPrompt(16)), "информация о программе");
   EXPECT_EQ(Utf8(MenuPrompt(32771)), "скопировать в буфер обмена текущий элемент");
   EXPECT_EQ(Utf8(MenuPrompt(32772)), "скопировать в буфер обмена все содержимое списка");

@@ -3,7 +3,8 @@
 namespace abonix {
 
 SurnameMode SurnameModeAt(int box_index) {
-  if (box_index < 0 || box_index >= static_cast<int>(kSurnameModes.size())) return SurnameMode::kExact;
+  if (box_index < 0 || box_index >= static_cast<int>(kSurnameModes.size()))
+    return SurnameMode::kExact;
   return kSurnameModes[box_index].mode;
 }
 

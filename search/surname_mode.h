@@ -25,10 +25,13 @@ struct SurnameModeInfo {
 
 // In the order of the search-mode box.
 inline constexpr std::array<SurnameModeInfo, 4> kSurnameModes = {{
-    {SurnameMode::kExact, "\xF2\xEE\xF7\xED\xFB\xE9", "exact"},                            // точный
-    {SurnameMode::kPart, "\xF7\xE0\xF1\xF2\xFC \xF4\xE0\xEC\xE8\xEB\xE8\xE8", "part"},     // часть фамилии
-    {SurnameMode::kBeginning, "\xED\xE0\xF7\xE0\xEB\xEE \xF4\xE0\xEC\xE8\xEB\xE8\xE8", "begin"},  // начало фамилии
-    {SurnameMode::kEnd, "\xEA\xEE\xED\xE5\xF6 \xF4\xE0\xEC\xE8\xEB\xE8\xE8", "end"},      // конец фамилии
+    {SurnameMode::kExact, "\xF2\xEE\xF7\xED\xFB\xE9", "exact"},  // точный
+    {SurnameMode::kPart, "\xF7\xE0\xF1\xF2\xFC \xF4\xE0\xEC\xE8\xEB\xE8\xE8",
+     "part"},  // часть фамилии
+    {SurnameMode::kBeginning, "\xED\xE0\xF7\xE0\xEB\xEE \xF4\xE0\xEC\xE8\xEB\xE8\xE8",
+     "begin"},  // начало фамилии
+    {SurnameMode::kEnd, "\xEA\xEE\xED\xE5\xF6 \xF4\xE0\xEC\xE8\xEB\xE8\xE8",
+     "end"},  // конец фамилии
 }};
 
 // The mode of the search-mode box's entry at index; no entry (-1) searches
