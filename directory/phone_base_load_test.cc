@@ -119,7 +119,7 @@ TEST(LoadTest, MissingOrUnreadableFileCannotBeLoaded) {
 #endif
 
 // The process's address space now, from /proc/self/statm (pages).
-size_t AddressSpaceBytes() {
+[[maybe_unused]] size_t AddressSpaceBytes() {
   std::ifstream statm("/proc/self/statm");
   size_t pages = 0;
   statm >> pages;
