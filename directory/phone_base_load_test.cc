@@ -18,6 +18,7 @@
 #include <string>
 
 #include "directory/phone_base.h"
+#include "directory/under_asan.h"
 
 namespace abonix {
 namespace {
@@ -109,14 +110,6 @@ TEST(LoadTest, MissingOrUnreadableFileCannotBeLoaded) {
   s = base.Load("/tmp");  // a folder, not a file
   EXPECT_EQ(s.code(), StatusCode::kCantLoad);
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-#define ABONIX_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ABONIX_UNDER_ASAN 1
-#endif
-#endif
 
 // The process's address space now, from /proc/self/statm (pages).
 [[maybe_unused]] size_t AddressSpaceBytes() {

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "directory/cp1251.h"
+#include "directory/under_asan.h"
 #include "directory/zvon_writer.h"
 #include "res/string_table.h"
 
@@ -453,14 +454,6 @@ TEST(SearchAgreementTest, MatchesTheWalks) {
     }
   }
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-#define ABONIX_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ABONIX_UNDER_ASAN 1
-#endif
-#endif
 
 // A search without room for its results is refused with a message; the
 // program goes on. Run in a child process under an address-space limit.
