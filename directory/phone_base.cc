@@ -36,6 +36,11 @@ struct CPhoneBase::NameTables {
 struct CPhoneBase::NumberOrder {
   // Record indices ordered by number, ascending indices within one number.
   RecordIndexArray by_number;
+  // Bit r (word r / 64, bit r % 64) is set when record r's number is also
+  // another record's.
+  std::vector<uint64_t> shares_number;
+  // Bit k is set where a number's records begin in by_number.
+  std::vector<uint64_t> group_starts;
 };
 struct CPhoneBase::SurnameGroups {
   // Record indices grouped by surname field (for fields inside the surname
@@ -459,10 +464,37 @@ void CPhoneBase::BuildNumberIndex(Indexes& ix) const {
     for (uint32_t number : numbers) ++counts[(number >> 12) + 1];
     for (int b = 0; b < 4096; ++b) counts[b + 1] += counts[b];
     built->by_number.Resize(n, n);
-    for (int k = 0; k < n; ++k) built->by_number.Set(counts[numbers[k] >> 12]++, first[k]);
+    // Where a number's records begin in the order: a place whose number
+    // differs from the one placed before it in its bucket (none is above
+    // 24 bits, so the first of a bucket always does).
+    built->group_starts.assign((size_t(n) + 63) / 64, 0);
+    std::vector<uint32_t> last_placed(4096, UINT32_MAX);
+    for (int k = 0; k < n; ++k) {
+      const uint32_t high = numbers[k] >> 12;
+      const uint32_t at = counts[high]++;
+      built->by_number.Set(at, first[k]);
+      if (last_placed[high] != numbers[k]) built->group_starts[at / 64] |= uint64_t(1) << (at % 64);
+      last_placed[high] = numbers[k];
+    }
+  }
+  // Records whose number another record shares: those in groups of more
+  // than one.
+  built->shares_number.assign((size_t(n) + 63) / 64, 0);
+  const std::vector<uint64_t>& starts = built->group_starts;
+  auto starts_at = [&](size_t k) { return k == size_t(n) || (starts[k / 64] >> (k % 64) & 1); };
+  for (size_t k = 0; k < size_t(n); ++k) {
+    if (starts_at(k) && starts_at(k + 1)) continue;
+    const int32_t r = built->by_number[k];
+    built->shares_number[size_t(r) / 64] |= uint64_t(1) << (r % 64);
   }
   ix.numbers_owned = std::move(built);
   ix.numbers.store(ix.numbers_owned.get(), std::memory_order_release);
+}
+
+CPhoneBase::NumberOrderView CPhoneBase::NumberOrderIfBuilt() const {
+  const NumberOrder* index = indexes_->numbers.load(std::memory_order_acquire);
+  if (index == nullptr) return {};
+  return {&index->by_number, index->shares_number.data(), index->group_starts.data()};
 }
 
 int CPhoneBase::LastByNumber(int number) const {

@@ -110,6 +110,17 @@ class CPhoneBase {
   // index once built, until then by one pass over the records for them all.
   void LastByNumbers(const std::vector<int>& numbers, std::vector<int32_t>* out) const;
 
+  // Once the number index is built: every record ordered by number
+  // (ascending indices within one number); one bit per record (bit r % 64 of
+  // word r / 64) set where another record has the same number; one bit per
+  // place in that order set where a number's records begin. All null before.
+  struct NumberOrderView {
+    const RecordIndexArray* order = nullptr;
+    const uint64_t* shares_number = nullptr;
+    const uint64_t* group_starts = nullptr;
+  };
+  NumberOrderView NumberOrderIfBuilt() const;
+
   // Builds the lookup indexes now, on the calling thread.
   void BuildIndexes() const;
   // Starts building them on a thread of its own and returns at once; the

@@ -337,6 +337,75 @@ void CountingPass(size_t n, size_t buckets, int parts, Bucket bucket, Emit emit)
   });
 }
 
+// Rows ordered by number from the store's number index: the rows are marked
+// in a bitmap and the index walked in the wanted direction, so no record is
+// read at random. Rows whose number another record shares keep the rows'
+// order among themselves, as the counting sort keeps it: their places in the
+// rows are noted first, by their rank among the records that share. False,
+// with nothing written, when a row is outside the records or appears twice.
+template <typename Source, typename Out>
+bool SortByNumberFromIndex(const CPhoneBase& base, const CPhoneBase::NumberOrderView& index,
+                           bool descending, Source source, size_t n, Out out) {
+  const size_t count = size_t(base.RecordCount());
+  auto bit = [](const uint64_t* bits, size_t k) { return (bits[k >> 6] >> (k & 63)) & 1; };
+  const uint64_t* shares = index.shares_number;
+  const size_t words = (count + 63) / 64;
+  std::vector<uint32_t> rank_before(words + 1, 0);  // sharing records below each word
+  for (size_t w = 0; w < words; ++w)
+    rank_before[w + 1] = rank_before[w] + uint32_t(__builtin_popcountll(shares[w]));
+  auto rank_of = [&](size_t r) {
+    const uint64_t below = (uint64_t(1) << (r & 63)) - 1;
+    return rank_before[r >> 6] + uint32_t(__builtin_popcountll(shares[r >> 6] & below));
+  };
+
+  std::vector<uint64_t> in_rows(words, 0);
+  std::vector<uint32_t> place(rank_before[words]);  // by rank: where the row stands
+  for (size_t k = 0; k < n; ++k) {
+    const int32_t row = source(k);
+    if (row < 0 || size_t(row) >= count) return false;
+    const size_t r = size_t(row);
+    uint64_t& word = in_rows[r >> 6];
+    const uint64_t mask = uint64_t(1) << (r & 63);
+    if (word & mask) return false;
+    word |= mask;
+    if (bit(shares, r)) place[rank_of(r)] = uint32_t(k);
+  }
+
+  // The source has been read in full: the output may be the source itself.
+  out.Prepare(n);
+  size_t at = 0;
+  std::vector<std::pair<uint32_t, int32_t>> group;  // one number's rows: (place, record)
+  auto flush = [&] {
+    if (group.size() > 1) std::sort(group.begin(), group.end());
+    for (const auto& entry : group) out.Set(at++, entry.second);
+    group.clear();
+  };
+  const uint64_t* rows = in_rows.data();
+  const RecordIndexArray& order = *index.order;
+  auto visit = [&](int32_t record) {
+    const size_t r = size_t(record);
+    if (!bit(rows, r)) return;
+    if (bit(shares, r)) {
+      group.emplace_back(place[rank_of(r)], record);
+    } else {
+      out.Set(at++, record);
+    }
+  };
+  if (descending) {
+    for (size_t k = order.size(); k-- > 0;) {
+      visit(order[k]);
+      if (bit(index.group_starts, k)) flush();
+    }
+  } else {
+    for (size_t k = 0; k < order.size(); ++k) {
+      if (bit(index.group_starts, k)) flush();
+      visit(order[k]);
+    }
+  }
+  flush();
+  return true;
+}
+
 }  // namespace
 
 // The rows are ordered by a stable counting sort. Each row's key is read
@@ -371,6 +440,12 @@ void RowSorter::SortFrom(Column column, bool reverse_order, Source source, size_
     const uint32_t rank = (*ranks)[field];
     return descending ? max_key - rank : rank;
   };
+  // Many rows by number: a walk of the number index, once it is built, costs
+  // far less than fetching each row's record.
+  if (numbers && n * 8 >= size_t(count)) {
+    const CPhoneBase::NumberOrderView index = base_.NumberOrderIfBuilt();
+    if (index.order && SortByNumberFromIndex(base_, index, descending, source, n, out)) return;
+  }
   const int parts = n >= (size_t(1) << 20) && std::thread::hardware_concurrency() >= 2 ? 2 : 1;
   const unsigned char* records = base_.RecordBytes();
   constexpr size_t kAhead = 64;  // rows whose records are requested ahead of use

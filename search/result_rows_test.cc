@@ -259,5 +259,56 @@ TEST(RowSorterTest, AnyOrderMatchesAStableSortOfTheCells) {
   }
 }
 
+// With the number index built, many rows are ordered by a walk of it; the
+// order must be the counting sort's, rows of one number keeping the order
+// they had. Numbers here repeat often, and some rows are left out.
+TEST(RowSorterTest, NumberSortFromTheIndexKeepsTheOrderOfEqualNumbers) {
+  std::mt19937 rng(11);
+  ZvonContents c;
+  c.surnames = {Cp("иванов")};
+  c.first_names = {Cp("иван")};
+  c.patronymics = {Cp("иванович")};
+  for (int i = 0; i < 4000; ++i)
+    c.records.push_back({1000000 + uint32_t(rng() % 700) * 9001, 0, 0, 0});
+  std::string bytes = EncodeZvon(c);
+  CPhoneBase plain, indexed;
+  ASSERT_TRUE(plain.LoadFromMemory(bytes.data(), bytes.size()).ok());
+  ASSERT_TRUE(indexed.LoadFromMemory(bytes.data(), bytes.size()).ok());
+  indexed.BuildIndexes();
+  ASSERT_NE(indexed.NumberOrderIfBuilt().order, nullptr);
+
+  std::vector<int32_t> all(size_t(plain.RecordCount()));
+  for (size_t k = 0; k < all.size(); ++k) all[k] = int32_t(k);
+  std::shuffle(all.begin(), all.end(), rng);
+  std::vector<int32_t> quarter(all.begin(), all.begin() + all.size() / 4);
+  std::vector<int32_t> repeated = quarter;
+  repeated.push_back(quarter[7]);  // a row twice: sorted the other way, with the same result
+  for (const std::vector<int32_t>* rows : {&all, &quarter, &repeated}) {
+    for (bool reverse : {false, true}) {
+      std::vector<int32_t> expected = *rows;
+      std::stable_sort(expected.begin(), expected.end(), [&](int32_t a, int32_t b) {
+        return reverse ? plain.NumberAt(a) < plain.NumberAt(b)
+                       : plain.NumberAt(a) > plain.NumberAt(b);
+      });
+      for (const CPhoneBase* base : {&plain, &indexed}) {
+        RowSorter sorter(*base);
+        std::vector<int32_t> in_place = *rows;
+        sorter.Sort(Column::kNumber, reverse, &in_place);
+        EXPECT_EQ(in_place, expected) << rows->size() << " " << reverse;
+        RecordIndexArray packed;
+        sorter.Sort(Column::kNumber, reverse, *rows, /*backwards=*/true, &packed);
+        std::vector<int32_t> backwards(rows->rbegin(), rows->rend());
+        std::stable_sort(backwards.begin(), backwards.end(), [&](int32_t a, int32_t b) {
+          return reverse ? plain.NumberAt(a) < plain.NumberAt(b)
+                         : plain.NumberAt(a) > plain.NumberAt(b);
+        });
+        std::vector<int32_t> unpacked(packed.size());
+        for (size_t k = 0; k < unpacked.size(); ++k) unpacked[k] = packed[k];
+        EXPECT_EQ(unpacked, backwards) << rows->size() << " " << reverse;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace abonix

@@ -162,11 +162,11 @@ void SortHeader::paintSection(QPainter* painter, const QRect& rect, int logical_
 // ---- CSortList ----
 
 CSortList::CSortList(QWidget* parent)
-    : QTableView(parent), model_(new ResultsModel(this)), header_(new SortHeader(this)) {
+    : RowsView(new SortHeader, parent), model_(new ResultsModel(this)) {
+  header_ = static_cast<SortHeader*>(horizontalHeader());
   up_arrow_ = SortArrowImage(/*up=*/true, palette());
   down_arrow_ = SortArrowImage(/*up=*/false, palette());
 
-  setHorizontalHeader(header_);
   setModel(model_);
   header_->setSectionsClickable(true);
   header_->setSectionsMovable(true);  // cells keep their column indices
@@ -177,18 +177,10 @@ CSortList::CSortList(QWidget* parent)
   header_->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   connect(header_, &QHeaderView::sectionClicked, this, &CSortList::OnColumnClick);
 
-  // Ten million rows stay light only with rows of one fixed height.
-  QHeaderView* rows = verticalHeader();
-  rows->setSectionResizeMode(QHeaderView::Fixed);
-  rows->setDefaultSectionSize(fontMetrics().height() + 4);
-  rows->hide();
-
-  setShowGrid(true);
+  SetShowGrid(true);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
-  setWordWrap(false);
-  setCornerButtonEnabled(false);
   setMouseTracking(true);  // the row under the resting mouse is selected
 
   // The selection is shown only while the list has the focus.
@@ -254,7 +246,7 @@ void CSortList::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) {
     emit ItemDoubleClicked(indexAt(event->position().toPoint()).row());
   }
-  QTableView::mouseDoubleClickEvent(event);
+  RowsView::mouseDoubleClickEvent(event);
 }
 
 void CSortList::mouseMoveEvent(QMouseEvent* event) {
@@ -267,7 +259,7 @@ void CSortList::mouseMoveEvent(QMouseEvent* event) {
                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
   }
-  QTableView::mouseMoveEvent(event);
+  RowsView::mouseMoveEvent(event);
 }
 
 void CSortList::contextMenuEvent(QContextMenuEvent* event) {
@@ -277,15 +269,6 @@ void CSortList::contextMenuEvent(QContextMenuEvent* event) {
   }
   event->accept();
   emit ItemRightClicked(indexAt(event->pos()).row());
-}
-
-QModelIndex CSortList::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
-  const int rows = model_->rowCount();
-  if ((action == MoveHome || action == MoveEnd) && rows > 0) {
-    const int column = std::max(0, currentIndex().column());
-    return model_->index(action == MoveHome ? 0 : rows - 1, column);
-  }
-  return QTableView::moveCursor(action, modifiers);
 }
 
 }  // namespace abonix

@@ -7,7 +7,6 @@
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QImage>
-#include <QTableView>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,6 +14,7 @@
 
 #include "directory/record_index_array.h"
 #include "search/result_rows.h"
+#include "ui/rows_view.h"
 
 namespace abonix {
 
@@ -86,7 +86,7 @@ class SortHeader : public QHeaderView {
   QImage arrow_;
 };
 
-class CSortList : public QTableView {
+class CSortList : public RowsView {
   Q_OBJECT
 
  public:
@@ -139,9 +139,6 @@ class CSortList : public QTableView {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
-  // Home and End go to the first and last row, as in a report list; the
-  // other moves are the table's.
-  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
  private:
   ResultsModel* model_;

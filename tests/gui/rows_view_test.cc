@@ -1,0 +1,141 @@
+// The list's view: it draws what a standard table draws, and tens of millions
+// of rows cost it nothing per row.
+#include "ui/rows_view.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTest>
+#include <fstream>
+
+using namespace abonix;
+
+namespace {
+
+// Rows that are only numbers: as many as asked, and nothing stored.
+class CountingModel : public QAbstractTableModel {
+ public:
+  explicit CountingModel(int rows) : rows_(rows) {}
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+    return parent.isValid() ? 0 : rows_;
+  }
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override {
+    return parent.isValid() ? 0 : 3;
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (role != Qt::DisplayRole) return {};
+    return QStringLiteral("%1:%2").arg(index.row()).arg(index.column());
+  }
+
+ private:
+  int rows_;
+};
+
+size_t ResidentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  size_t pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * size_t(sysconf(_SC_PAGESIZE));
+}
+
+}  // namespace
+
+class RowsViewTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void drawsWhatAStandardTableDraws();
+  void fiftyMillionRowsCostNothingPerRow();
+};
+
+// The same rows, widths, selection and size in a QTableView (its row header
+// hidden, rows of the view's height) and in the view: the same pixels.
+void RowsViewTest::drawsWhatAStandardTableDraws() {
+  QStandardItemModel model(40, 3);
+  for (int r = 0; r < 40; ++r)
+    for (int c = 0; c < 3; ++c)
+      model.setItem(r, c, new QStandardItem(QStringLiteral("Ячейка %1.%2").arg(r).arg(c)));
+  model.setHorizontalHeaderLabels(
+      {QStringLiteral("№"), QStringLiteral("Фамилия"), QStringLiteral("Имя")});
+
+  RowsView view;
+  QTableView table;
+  table.verticalHeader()->hide();
+  table.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  table.verticalHeader()->setDefaultSectionSize(view.RowHeight());
+  table.setWordWrap(false);
+  table.horizontalHeader()->setHighlightSections(false);
+  for (QAbstractItemView* v :
+       {static_cast<QAbstractItemView*>(&view), static_cast<QAbstractItemView*>(&table)}) {
+    v->setModel(&model);
+    v->setSelectionBehavior(QAbstractItemView::SelectRows);
+    v->setSelectionMode(QAbstractItemView::SingleSelection);
+    v->resize(360, 200);
+  }
+  for (int c = 0; c < 3; ++c) {
+    view.setColumnWidth(c, 90 + 10 * c);
+    table.setColumnWidth(c, 90 + 10 * c);
+  }
+  view.selectRow(2);
+  table.selectRow(2);
+  view.show();
+  table.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&view));
+  QVERIFY(QTest::qWaitForWindowExposed(&table));
+
+  for (int scroll : {0, 17}) {
+    view.verticalScrollBar()->setValue(scroll);
+    table.verticalScrollBar()->setValue(scroll);
+    const QImage ours = view.grab().toImage();
+    const QImage theirs = table.grab().toImage();
+    QCOMPARE(ours.size(), theirs.size());
+    int differing = 0;
+    for (int y = 0; y < ours.height(); ++y)
+      for (int x = 0; x < ours.width(); ++x) differing += ours.pixel(x, y) != theirs.pixel(x, y);
+    QVERIFY2(
+        differing == 0,
+        qPrintable(
+            QStringLiteral("%1 pixels differ after scrolling %2 rows").arg(differing).arg(scroll)));
+  }
+}
+
+// A table view keeps an entry per row in its row header (hundreds of
+// megabytes here); this view keeps none, and still reaches every row.
+void RowsViewTest::fiftyMillionRowsCostNothingPerRow() {
+  constexpr int kRows = 50000000;
+  CountingModel model(kRows);
+  RowsView view;
+  view.resize(300, 200);
+  view.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&view));
+  const size_t before = ResidentBytes();
+  view.setModel(&model);
+  view.setSelectionBehavior(QAbstractItemView::SelectRows);
+  QApplication::processEvents();
+  QVERIFY2(ResidentBytes() < before + (16 << 20),
+           qPrintable(QString::number((ResidentBytes() - before) >> 20) + " MiB"));
+
+  // The last row can be brought into sight whole, and is found where drawn.
+  QCOMPARE(view.verticalScrollBar()->maximum(), kRows - view.RowsInSight());
+  view.setFocus();
+  QTest::keyClick(&view, Qt::Key_End);
+  const QModelIndex last = view.currentIndex();
+  QCOMPARE(last.row(), kRows - 1);
+  const QRect rect = view.visualRect(last);
+  QVERIFY(view.viewport()->rect().contains(rect));
+  QCOMPARE(view.indexAt(rect.center()), last);
+  QVERIFY(view.selectionModel()->isRowSelected(kRows - 1, QModelIndex()));
+
+  // A row in the middle, by the scroll bar, then by a click.
+  view.verticalScrollBar()->setValue(kRows / 2);
+  QCOMPARE(view.TopRow(), kRows / 2);
+  const QPoint second_row(10, view.RowHeight() + view.RowHeight() / 2);
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, second_row);
+  QCOMPARE(view.currentIndex().row(), kRows / 2 + 1);
+  QCOMPARE(view.indexAt(second_row).row(), kRows / 2 + 1);
+}
+
+QTEST_MAIN(RowsViewTest)
+#include "rows_view_test.moc"
