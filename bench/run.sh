@@ -3,6 +3,16 @@
 # million records to bench/data/users-10m.Zvon when it is not there yet, and
 # runs bench_load and bench_search on it. Another directory file can be given
 # instead: bench/run.sh FILE
+#
+# The benchmark data (docs/benchmarks.md, "Data"):
+# - the standard directory, written here when missing:
+#     zvon gen --records 10000000 -o bench/data/users-10m.Zvon
+#   (219,855 surnames, the commonest 0.5 % of the records);
+# - many surnames with a heavy head and a long tail, made by hand and given
+#   as FILE:
+#     zvon gen --records 10000000 --surnames 240000 -o /tmp/u10m-tails.Zvon
+#     bench/run.sh /tmp/u10m-tails.Zvon
+#   (238,872 surnames, the commonest 1.6 %, 44 % of them met once).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"

@@ -144,6 +144,7 @@ constexpr const char* kPatronymicExceptions[][3] = {
 
 constexpr uint32_t kSurnameRanks = 450000;  // twice this stays below the sentinel 999999
 constexpr double kSurnameHead = 50;         // the Zipf-like law's offset (see Rank)
+constexpr double kTailHead = 10;            // the same for the long-tailed law
 constexpr double kFirstNameHead = 8;
 constexpr uint32_t kNumberSpace = 9000000;   // 1000000-9999999
 constexpr uint32_t kNoSurnameMin = 1000000;  // the lowest "no surname" value above 999999
@@ -174,18 +175,30 @@ class Random {
   uint64_t state_;
 };
 
-// A rank in [0, n) with probability falling like (rank + head)^-1.5: the
-// inverse of the distribution function, with +, -, *, / only so that every
-// IEEE machine gives the same ranks for the same seed.
+// The cube root of y in (0, 1] by Newton's method from 1, which comes down
+// to it from above: with +, -, *, / only, the same on every IEEE machine.
+double CubeRoot(double y) {
+  double x = 1;
+  for (;;) {
+    double next = (2 * x + y / (x * x)) / 3;
+    if (!(next < x)) return x;
+    x = next;
+  }
+}
+
+// A rank in [0, n) with probability falling like (rank + head)^-1.5 (power
+// 2) or (rank + head)^-4/3 (power 3, the long-tailed law): the inverse of the
+// distribution function, with +, -, *, / and the square root only, so that
+// every IEEE machine gives the same ranks for the same seed.
 class Rank {
  public:
-  Rank(uint32_t n, double head) : n_(n), head_(head) {
-    double r = std::sqrt(head / (n + head));
+  Rank(uint32_t n, double head, int power = 2) : n_(n), head_(head), power_(power) {
+    double r = power == 2 ? std::sqrt(head / (n + head)) : CubeRoot(head / (n + head));
     mass_ = 1 - r;
   }
   uint32_t operator()(Random& random) const {
     double v = 1 - random.Unit() * mass_;
-    double x = head_ / (v * v) - head_;
+    double x = power_ == 2 ? head_ / (v * v) - head_ : head_ / (v * v * v) - head_;
     uint32_t rank = x >= n_ ? n_ - 1 : uint32_t(x);
     return rank;
   }
@@ -193,8 +206,80 @@ class Rank {
  private:
   uint32_t n_;
   double head_;
+  int power_;
   double mass_;
 };
+
+// A surname law: ranks [0, ranks) drawn by Rank(ranks, head, power).
+struct SurnameLaw {
+  uint32_t ranks;
+  double head;
+  int power;
+};
+
+// How many of the ranks below x give one surname for both genders (-енко,
+// -ук, -ых): SurnameForms counts through the stems fastest, then the six
+// endings, the last three of which are those.
+uint64_t SharedFormRanksBelow(uint64_t x) {
+  const uint64_t stems = std::size(kSurnames), cycle = stems * kEndingCount,
+                 plain = stems * (kEndingCount - std::size(kInvariantEndings));
+  const uint64_t rest = x % cycle;
+  return x / cycle * (cycle - plain) + (rest > plain ? rest - plain : 0);
+}
+
+// The expected number of distinct surnames that draws draws of the law
+// give: a rank of probability p shows with probability 1 - (1 - p)^draws,
+// in each gender's form with p / 2 where the forms differ. Past the first
+// few hundred ranks, where p changes slowly, the ranks are taken in runs of
+// about 1/128 of the rank, each at its mean p.
+double ExpectedDistinct(const SurnameLaw& law, double draws) {
+  if (draws <= 0) return 0;
+  auto above = [&](double rank) {  // the probability of a rank at or above rank
+    double r = law.head / (rank + law.head);
+    return law.power == 2 ? std::sqrt(r) : std::cbrt(r);
+  };
+  auto shown = [&](double p) { return -std::expm1(draws * std::log1p(-p)); };
+  const double total = 1 - above(law.ranks);
+  double expected = 0;
+  for (uint32_t rank = 0; rank < law.ranks;) {
+    const uint32_t end = std::min(law.ranks, rank + std::max<uint32_t>(1, rank / 128));
+    const double count = end - rank;
+    const double p = (above(rank) - above(end)) / total / count;
+    const double shared = double(SharedFormRanksBelow(end) - SharedFormRanksBelow(rank));
+    expected += shared * shown(p) + (count - shared) * 2 * shown(p / 2);
+    rank = end;
+  }
+  return expected;
+}
+
+// The draws of the surname law in a directory of records records: one per
+// record except those that repeat an earlier person's names (1 in 50) or
+// have no surname (1 in 20,000); see GenerateDirectory.
+double SurnameDraws(uint32_t records) {
+  return double(std::min(records, kMaxGeneratedRecords)) * (49.0 / 50) * (19999.0 / 20000);
+}
+
+// The law for these options: the standard one, or the long-tailed one cut
+// where the expected number of distinct surnames comes nearest the asked one.
+SurnameLaw LawFor(const GeneratorOptions& options) {
+  if (options.surnames == 0) return {kSurnameRanks, kSurnameHead, 2};
+  const double draws = SurnameDraws(options.records);
+  const double asked = options.surnames;
+  auto expected = [&](uint32_t ranks) { return ExpectedDistinct({ranks, kTailHead, 3}, draws); };
+  // The fewest ranks that reach the asked figure (more ranks, more surnames).
+  uint32_t low = 1, high = kSurnameRanks;
+  while (low < high) {
+    uint32_t middle = low + (high - low) / 2;
+    if (expected(middle) >= asked) {
+      high = middle;
+    } else {
+      low = middle + 1;
+    }
+  }
+  uint32_t ranks = low;
+  if (ranks > 1 && asked - expected(ranks - 1) < expected(ranks) - asked) --ranks;
+  return {ranks, kTailHead, 3};
+}
 
 // A bijection on [0, kNumberSpace): a four-round Feistel network on 24 bits,
 // walked until it lands inside the space.
@@ -393,7 +478,8 @@ ZvonContents GenerateDirectory(const GeneratorOptions& options) {
   }
   SmallNames patronymics(&contents.patronymics, patronymic_texts);
 
-  const Rank surname_rank(kSurnameRanks, kSurnameHead);
+  const SurnameLaw law = LawFor(options);
+  const Rank surname_rank(law.ranks, law.head, law.power);
   const Rank male_rank(uint32_t(male.size()), kFirstNameHead);
   const Rank female_rank(uint32_t(female.size()), kFirstNameHead);
 
@@ -435,6 +521,10 @@ ZvonContents GenerateDirectory(const GeneratorOptions& options) {
     }
   }
   return contents;
+}
+
+double ExpectedSurnames(const GeneratorOptions& options) {
+  return ExpectedDistinct(LawFor(options), SurnameDraws(options.records));
 }
 
 }  // namespace abonix::cli

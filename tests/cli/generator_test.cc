@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -22,11 +23,34 @@ bool EndsWith(const std::string& text, const std::string& suffix) {
          text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-ZvonContents Generate(uint32_t records, uint64_t seed) {
+GeneratorOptions Options(uint32_t records, uint64_t seed, uint32_t surnames = 0) {
   GeneratorOptions options;
   options.records = records;
   options.seed = seed;
-  return GenerateDirectory(options);
+  options.surnames = surnames;
+  return options;
+}
+
+ZvonContents Generate(uint32_t records, uint64_t seed, uint32_t surnames = 0) {
+  return GenerateDirectory(Options(records, seed, surnames));
+}
+
+// The records per surname, commonest first; records without one left out.
+std::vector<int> GroupSizes(const ZvonContents& contents) {
+  std::unordered_map<uint32_t, int> counts;
+  for (const ZvonRecord& record : contents.records) {
+    if (record.surname <= kNoSurname) ++counts[record.surname];
+  }
+  std::vector<int> sizes;
+  for (const auto& [surname, count] : counts) sizes.push_back(count);
+  std::sort(sizes.rbegin(), sizes.rend());
+  return sizes;
+}
+
+uint64_t Fnv1a(const std::string& bytes) {
+  uint64_t hash = 0xcbf29ce484222325ull;
+  for (unsigned char byte : bytes) hash = (hash ^ byte) * 0x100000001b3ull;
+  return hash;
 }
 
 TEST(GeneratorTest, DefaultsToOneMillionRecords) {
@@ -36,6 +60,14 @@ TEST(GeneratorTest, DefaultsToOneMillionRecords) {
 TEST(GeneratorTest, SameSeedGivesTheSameFile) {
   EXPECT_EQ(EncodeZvon(Generate(20000, 7)), EncodeZvon(Generate(20000, 7)));
   EXPECT_NE(EncodeZvon(Generate(20000, 7)), EncodeZvon(Generate(20000, 8)));
+}
+
+// The stored benchmark figures and the files others made with `zvon gen`
+// stand on the standard law's exact output; a change to it must be a choice.
+TEST(GeneratorTest, StandardOutputUnchanged) {
+  const std::string bytes = EncodeZvon(Generate(20000, 1));
+  EXPECT_EQ(bytes.size(), 258321u);
+  EXPECT_EQ(Fnv1a(bytes), 0xee879b9040d832a6ull);
 }
 
 TEST(GeneratorTest, ZeroRecords) {
@@ -92,6 +124,73 @@ TEST(GeneratorTest, ZipfLikeSurnameFrequencies) {
   EXPECT_LT(sorted[0], 200000 / 40);
   EXPECT_GT(sorted[0], 10 * sorted[1000]);
   EXPECT_GT(std::count(sorted.begin(), sorted.end(), 1), 5000);
+}
+
+TEST(GeneratorTest, LongTailSameSeedGivesTheSameFile) {
+  const std::string bytes = EncodeZvon(Generate(20000, 7, 2500));
+  EXPECT_EQ(bytes, EncodeZvon(Generate(20000, 7, 2500)));
+  EXPECT_NE(bytes, EncodeZvon(Generate(20000, 8, 2500)));
+  EXPECT_NE(bytes, EncodeZvon(Generate(20000, 7, 2000)));
+  EXPECT_NE(bytes, EncodeZvon(Generate(20000, 7)));
+}
+
+// The asked number of distinct surnames is met within a few per cent where
+// the records can carry it; where they cannot (too many for the records, or
+// fewer than the head's two forms), the count is the one ExpectedSurnames
+// says, and that is well off the asked one. The model behind it holds for
+// the standard law too.
+TEST(GeneratorTest, LongTailDistinctSurnamesNearTheAskedNumber) {
+  struct Case {
+    uint32_t records, surnames;
+    bool reachable;
+  };
+  // Last, one rank (its male and female forms) and the standard law.
+  const Case kCases[] = {
+      {50000, 4000, true}, {200000, 20000, true},  {200000, 3000, true}, {100000, 1000, true},
+      {1000, 5000, false}, {200000, 60000, false}, {100000, 1, false},   {200000, 0, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << c.records << " records, " << c.surnames << " asked");
+    const GeneratorOptions options = Options(c.records, 3, c.surnames);
+    const double expected = ExpectedSurnames(options);
+    const double got = double(GenerateDirectory(options).surnames.size());
+    EXPECT_NEAR(got, expected, 0.02 * expected + 2);
+    if (c.surnames == 0) continue;
+    if (c.reachable) {
+      EXPECT_NEAR(got, c.surnames, 0.03 * c.surnames);
+    } else {
+      EXPECT_GT(std::abs(expected - c.surnames), 0.05 * c.surnames);
+    }
+  }
+  EXPECT_EQ(Generate(100000, 3, 1).surnames.size(), 2u);
+}
+
+// Near what the records can carry (as 240,000 at 10,000,000), the long tail:
+// the commonest surname has several times the standard law's share, group
+// sizes fall steeply from it, and most surnames are met once.
+TEST(GeneratorTest, LongTailGroupSizes) {
+  const int kRecords = 200000;
+  const std::vector<int> tail = GroupSizes(Generate(kRecords, 1, 20000));
+  const std::vector<int> standard = GroupSizes(Generate(kRecords, 1));
+  ASSERT_GT(tail.size(), 1000u);
+  EXPECT_GT(tail[0], kRecords / 100);  // 1-2.5 % of the records
+  EXPECT_LT(tail[0], kRecords / 40);
+  EXPECT_GT(tail[0], 2 * standard[0]);
+  EXPECT_GT(tail[0], 100 * tail[1000]);
+  const auto once = std::count(tail.begin(), tail.end(), 1);
+  EXPECT_GT(double(once), 0.5 * double(tail.size()));
+  // A few very common: the 100 commonest hold a large share of the records.
+  int top100 = 0;
+  for (int i = 0; i < 100; ++i) top100 += tail[i];
+  EXPECT_GT(top100, kRecords / 4);
+}
+
+// Asking far fewer surnames than the records could carry cuts the law short:
+// the tail shortens, the head stays.
+TEST(GeneratorTest, LongTailFewSurnamesKeepTheHead) {
+  const std::vector<int> sizes = GroupSizes(Generate(200000, 2, 3000));
+  EXPECT_GT(sizes[0], 200000 / 100);
+  EXPECT_LT(std::count(sizes.begin(), sizes.end(), 1), std::ptrdiff_t(sizes.size() / 4));
 }
 
 TEST(GeneratorTest, NumbersAreSevenDigitsWithAFewReused) {

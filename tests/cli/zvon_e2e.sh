@@ -108,6 +108,25 @@ gen)
   run 0 gen --records 0 -o empty.Zvon
   run 0 info empty.Zvon
   contains out "records        0"
+  # The long-tailed surnames: the same for the same options, about the asked
+  # number of them, a warning (and still a file) when out of reach.
+  run 0 gen --records 50000 --surnames 4000 -o t1.Zvon
+  [ ! -s err ] || fail "gen --surnames 4000 warned: $(cat err)"
+  run 0 gen --records 50000 --surnames=4000 -o t2.Zvon
+  same t1.Zvon t2.Zvon
+  run 0 info t1.Zvon
+  surnames=$(sed -nE 's/^  surnames +([0-9]+)$/\1/p' out)
+  if [ "${surnames:-0}" -lt 3800 ] || [ "$surnames" -gt 4200 ]; then
+    fail "gen --surnames 4000 gave '$surnames' surnames"
+  fi
+  run 0 gen --records 1000 --surnames 5000 -o t3.Zvon
+  contains err '^zvon gen: warning: --surnames 5000 is out of reach at 1000 records; expect about [0-9]* distinct surnames$'
+  [ -s t3.Zvon ] || fail "gen --surnames out of reach wrote no file"
+  for bad in 0 900001 many -1; do
+    run 64 gen --records 100 --surnames "$bad" -o bad.Zvon
+    contains err "^zvon gen: --surnames must be a whole number 1-900000, not '$bad'"
+  done
+  [ ! -e bad.Zvon ] || fail "gen with a bad --surnames wrote a file"
   ;;
 
 roundtrip)
