@@ -358,9 +358,18 @@ bool SortByNumberFromIndex(const CPhoneBase& base, const CPhoneBase::NumberOrder
     return rank_before[r >> 6] + uint32_t(__builtin_popcountll(shares[r >> 6] & below));
   };
 
+  // Rows are read with the bitmap words of rows further on requested early.
+  constexpr size_t kAhead = 32;
   std::vector<uint64_t> in_rows(words, 0);
   std::vector<uint32_t> place(rank_before[words]);  // by rank: where the row stands
   for (size_t k = 0; k < n; ++k) {
+    if (k + kAhead < n) {
+      const size_t ahead = size_t(uint32_t(source(k + kAhead))) >> 6;
+      if (ahead < words) {
+        __builtin_prefetch(&in_rows[ahead], 1);
+        __builtin_prefetch(&shares[ahead]);
+      }
+    }
     const int32_t row = source(k);
     if (row < 0 || size_t(row) >= count) return false;
     const size_t r = size_t(row);
@@ -368,38 +377,50 @@ bool SortByNumberFromIndex(const CPhoneBase& base, const CPhoneBase::NumberOrder
     const uint64_t mask = uint64_t(1) << (r & 63);
     if (word & mask) return false;
     word |= mask;
-    if (bit(shares, r)) place[rank_of(r)] = uint32_t(k);
+    if (shares[r >> 6] & mask) place[rank_of(r)] = uint32_t(k);
   }
+  // Every record a row once: no record needs looking up in the walk.
+  const bool every_record = n == count;
 
   // The source has been read in full: the output may be the source itself.
   out.Prepare(n);
   size_t at = 0;
-  std::vector<std::pair<uint32_t, int32_t>> group;  // one number's rows: (place, record)
+  // One number's rows, (place, record); a number seldom has more than a few.
+  std::vector<std::pair<uint32_t, int32_t>> group;
+  group.reserve(64);
   auto flush = [&] {
     if (group.size() > 1) std::sort(group.begin(), group.end());
     for (const auto& entry : group) out.Set(at++, entry.second);
     group.clear();
   };
   const uint64_t* rows = in_rows.data();
+  const uint64_t* starts = index.group_starts;
   const RecordIndexArray& order = *index.order;
-  auto visit = [&](int32_t record) {
+  const size_t size = order.size();
+  // Whether place k of the order holds a number of its own: it starts a
+  // group and so does the next place.
+  auto alone = [&](size_t k) { return bit(starts, k) && (k + 1 == size || bit(starts, k + 1)); };
+  auto visit = [&](size_t k) {
+    if (!every_record && k + kAhead < size)
+      __builtin_prefetch(&rows[size_t(order[k + kAhead]) >> 6]);
+    const int32_t record = order[k];
     const size_t r = size_t(record);
-    if (!bit(rows, r)) return;
-    if (bit(shares, r)) {
-      group.emplace_back(place[rank_of(r)], record);
-    } else {
+    if (!every_record && !bit(rows, r)) return;
+    if (alone(k)) {
       out.Set(at++, record);
+    } else {
+      group.emplace_back(place[rank_of(r)], record);
     }
   };
   if (descending) {
-    for (size_t k = order.size(); k-- > 0;) {
-      visit(order[k]);
-      if (bit(index.group_starts, k)) flush();
+    for (size_t k = size; k-- > 0;) {
+      visit(k);
+      if (bit(starts, k)) flush();
     }
   } else {
-    for (size_t k = 0; k < order.size(); ++k) {
-      if (bit(index.group_starts, k)) flush();
-      visit(order[k]);
+    for (size_t k = 0; k < size; ++k) {
+      if (bit(starts, k)) flush();
+      visit(k);
     }
   }
   flush();
