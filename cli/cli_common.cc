@@ -20,6 +20,16 @@ namespace abonix::cli {
 
 namespace {
 
+// "zvon <command>: <message>" and a line end.
+std::string ErrorLine(std::string_view command, std::string_view message) {
+  std::string line = "zvon";
+  if (!command.empty()) line += " " + std::string(command);
+  line += ": ";
+  line += message;
+  line += "\n";
+  return line;
+}
+
 std::string Lower(std::string_view text) {
   std::string out(text);
   for (char& c : out) {
@@ -214,23 +224,63 @@ int WriteOutputFile(std::string_view command, const std::string& path, std::stri
   return -1;
 }
 
-int PrintLoadError(const std::string& path, const Status& status) {
+std::string LoadErrorLine(const std::string& path, const Status& status) {
   // The system's reason when there is one ("No such file or directory"), else
   // the words of the kind.
   std::string text = status.detail().empty() ? StatusText(status.code()) : status.detail();
   for (char& c : text) {
     if (c == '\n') c = ' ';  // "Old version ...\nuse convertor first!" on one line
   }
-  PrintError("", path + ": " + Cp1251ToUtf8(text));
+  return ErrorLine("", path + ": " + Cp1251ToUtf8(text));
+}
+
+int PrintLoadError(const std::string& path, const Status& status) {
+  const std::string line = LoadErrorLine(path, status);
+  std::fwrite(line.data(), 1, line.size(), stderr);
   return kExitFailure;
 }
 
+namespace {
+
+// What the SIGBUS handler writes: set before the handler is installed,
+// cleared after it is gone.
+const char* g_bus_line = nullptr;
+size_t g_bus_line_size = 0;
+
+extern "C" void ExitOnBusError(int) {
+  // Only what is safe in a signal handler: write(2) of the line made before, _exit.
+  size_t done = 0;
+  while (done < g_bus_line_size) {
+    ssize_t n = write(STDERR_FILENO, g_bus_line + done, g_bus_line_size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += size_t(n);
+  }
+  _exit(kExitFailure);
+}
+
+}  // namespace
+
+MappedDirectoryGuard::MappedDirectoryGuard(const std::string& path)
+    : line_(LoadErrorLine(path, Status::Error(StatusCode::kDamaged))) {
+  g_bus_line = line_.data();
+  g_bus_line_size = line_.size();
+  struct sigaction action = {};
+  action.sa_handler = ExitOnBusError;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGBUS, &action, &previous_);
+}
+
+MappedDirectoryGuard::~MappedDirectoryGuard() {
+  sigaction(SIGBUS, &previous_, nullptr);
+  g_bus_line = nullptr;
+  g_bus_line_size = 0;
+}
+
+LoadOptions MappedLoad(bool name_lists) { return {.map = true, .name_lists = name_lists}; }
+
 void PrintError(std::string_view command, std::string_view message) {
-  std::string line = "zvon";
-  if (!command.empty()) line += " " + std::string(command);
-  line += ": ";
-  line += message;
-  line += "\n";
+  const std::string line = ErrorLine(command, message);
   std::fwrite(line.data(), 1, line.size(), stderr);
 }
 

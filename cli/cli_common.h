@@ -4,6 +4,8 @@
 #ifndef ABONIX_CLI_CLI_COMMON_H_
 #define ABONIX_CLI_CLI_COMMON_H_
 
+#include <signal.h>
+
 #include <array>
 #include <cstdint>
 #include <iterator>
@@ -11,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "directory/phone_base.h"
 #include "directory/status.h"
 
 namespace abonix::cli {
@@ -82,6 +85,31 @@ int WriteOutputFile(std::string_view command, const std::string& path, std::stri
 // reason when there is one ("No such file or directory"), else the loader's
 // message on one line; returns kExitFailure.
 int PrintLoadError(const std::string& path, const Status& status);
+// That line, with its line end.
+std::string LoadErrorLine(const std::string& path, const Status& status);
+
+// A directory loaded from a mapped file (LoadOptions::map) reads the file
+// where it lies, so the file shrinking under it ends the process with SIGBUS
+// at the first page touched past its new end. While a guard lives, that
+// signal instead prints the load error of a damaged file for path, as
+// PrintLoadError would, and exits with kExitFailure: the same outcome as the
+// load of a file cut short. Made before the load, kept while the directory
+// is in use; one at a time.
+class MappedDirectoryGuard {
+ public:
+  explicit MappedDirectoryGuard(const std::string& path);
+  ~MappedDirectoryGuard();
+  MappedDirectoryGuard(const MappedDirectoryGuard&) = delete;
+  MappedDirectoryGuard& operator=(const MappedDirectoryGuard&) = delete;
+
+ private:
+  std::string line_;
+  struct sigaction previous_ = {};
+};
+
+// The load options of a command that looks at the directory once and ends:
+// mapped, with or without the name lists. Use with a MappedDirectoryGuard.
+LoadOptions MappedLoad(bool name_lists);
 
 // Prints "zvon <command>: <message>" and a line end on standard error.
 void PrintError(std::string_view command, std::string_view message);

@@ -39,9 +39,12 @@ int RunDump(const std::vector<std::string>& arguments) {
   if (stop >= 0) return stop;
   Encoding encoding;
   if (int code = EncodingOptionValue(kName, args, &encoding); code >= 0) return code;
+  // Mapped: every record is read once, in order, and no copy is needed.
+  const std::string& path = args.positionals()[0];
+  MappedDirectoryGuard guard(path);
   CPhoneBase base;
-  Status status = base.Load(args.positionals()[0]);
-  if (!status.ok()) return PrintLoadError(args.positionals()[0], status);
+  Status status = base.Load(path, MappedLoad(/*name_lists=*/true));
+  if (!status.ok()) return PrintLoadError(path, status);
   if (!DumpCsv(base, encoding, WriteStdout)) return StdoutFailed(kName);
   return kExitOk;
 }

@@ -249,16 +249,10 @@ int RunFind(const std::vector<std::string>& arguments) {
     if (!mode) return BadChoice(kName, kModeOption, *text);
     form.surname_mode = *mode;
   }
-  std::string batch_text;
-  if (auto batch = args.Value("--batch")) {
+  if (args.Has("--batch")) {
     for (const char* option : {"--phone", "--surname", "--first", "--patronymic"}) {
       if (args.Has(option))
         return UsageError(kName, std::string("--batch and ") + option + " together");
-    }
-    std::string error;
-    if (!ReadTextInput(*batch, &batch_text, &error)) {
-      PrintError(kName, error);
-      return kExitFailure;
     }
   }
   SetPhone(args.Value("--phone").value_or(""), &form);
@@ -271,11 +265,23 @@ int RunFind(const std::vector<std::string>& arguments) {
     }
   }
 
+  // The directory is mapped, not read: a search looks at a few of its pages
+  // or passes over its records once. The names stay where they lie.
+  const std::string& path = args.positionals()[0];
+  MappedDirectoryGuard guard(path);
   CPhoneBase base;
-  Status status = base.Load(args.positionals()[0]);
-  if (!status.ok()) return PrintLoadError(args.positionals()[0], status);
-  if (args.Has("--batch"))
+  Status status = base.Load(path, MappedLoad(/*name_lists=*/false));
+  if (!status.ok()) return PrintLoadError(path, status);
+  if (auto batch = args.Value("--batch")) {
+    // Read once the directory is in: a directory that does not load is
+    // reported without waiting for queries that a pipe brings slowly.
+    std::string batch_text, error;
+    if (!ReadTextInput(*batch, &batch_text, &error)) {
+      PrintError(kName, error);
+      return kExitFailure;
+    }
     return RunBatch(base, ParseBatch(batch_text, form.surname_mode), args, encoding);
+  }
 
   bool unanswered = false;
   std::string question;

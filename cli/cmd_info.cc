@@ -148,8 +148,10 @@ int RunInfo(const std::vector<std::string>& arguments) {
   int stop = StartDirectoryCommand(kInfoCommand, arguments, &args);
   if (stop >= 0) return stop;
   const std::string& path = args.positionals()[0];
+  // Mapped: every record is read once, in order, and no copy is needed.
+  MappedDirectoryGuard guard(path);
   CPhoneBase base;
-  Status status = base.Load(path);
+  Status status = base.Load(path, MappedLoad(/*name_lists=*/true));
   if (!status.ok()) return PrintLoadError(path, status);
   struct stat st;
   int64_t file_size = stat(path.c_str(), &st) == 0 ? int64_t(st.st_size) : -1;

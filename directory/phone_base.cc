@@ -136,7 +136,10 @@ void CPhoneBase::Clear() {
   surname_hashes_.clear();
   first_name_hashes_.clear();
   patronymic_hashes_.clear();
+  for (NameEntries* entries : {&surname_entries_, &first_name_entries_, &patronymic_entries_})
+    *entries = NameEntries();
   buffer_.reset();
+  mapping_.reset();
   records_ = nullptr;
   record_count_ = 0;
   indexes_.reset();  // freed before the fresh one is made
@@ -169,32 +172,39 @@ Status WithoutThrowing(Step step) noexcept {
 
 }  // namespace
 
-Status CPhoneBase::Load(const std::string& path) {
+Status CPhoneBase::Load(const std::string& path, const LoadOptions& options) {
   Clear();
   // The magic and the version come first: a file that is no directory is
-  // refused before any room is made for it. The records block is then used
-  // where it lies in the file's buffer.
-  WholeFile file;
-  Status status =
-      ReadWholeFile(path, &file, kZvonHeaderSize, [](const unsigned char* head, size_t size) {
-        StatusCode code = CheckHeader(head, size);
-        return code == StatusCode::kOk ? Status::OK() : Status::Error(code);
-      });
-  if (status.ok()) {
+  // refused before any room is made for it or any of it is mapped. The
+  // records block is then used where it lies in the file's bytes.
+  const HeadCheck check_header = [](const unsigned char* head, size_t size) {
+    StatusCode code = CheckHeader(head, size);
+    return code == StatusCode::kOk ? Status::OK() : Status::Error(code);
+  };
+  Status status = WithoutThrowing([&] {
+    if (options.map) {
+      mapping_ = std::make_unique<MappedFile>();
+      Status mapped = MapWholeFile(path, mapping_.get(), kZvonHeaderSize, check_header);
+      if (!mapped.ok()) return mapped;
+      return Parse(mapping_->data(), mapping_->size(), options.name_lists);
+    }
+    WholeFile file;
+    Status read = ReadWholeFile(path, &file, kZvonHeaderSize, check_header);
+    if (!read.ok()) return read;
     buffer_ = std::move(file.data);
-    status = WithoutThrowing([&] { return Parse(file.size); });
-  }
+    return Parse(buffer_.get(), file.size, options.name_lists);
+  });
   if (!status.ok()) Clear();
   return status;
 }
 
-Status CPhoneBase::LoadFromMemory(const void* data, size_t size) {
+Status CPhoneBase::LoadFromMemory(const void* data, size_t size, const LoadOptions& options) {
   Clear();
   Status status = WithoutThrowing([&] {
     buffer_.reset(new (std::nothrow) unsigned char[size ? size : 1]);
     if (!buffer_) return CantLoad(ENOMEM);
     if (size) std::memcpy(buffer_.get(), data, size);
-    return Parse(size);
+    return Parse(buffer_.get(), size, options.name_lists);
   });
   if (!status.ok()) Clear();
   return status;
@@ -210,8 +220,9 @@ bool NamesAreWhole(ZvonReader reader) {
     uint32_t count;
     if (!reader.ReadCount(&count)) return false;
     if (count > reader.remaining()) return false;  // every string takes at least one byte
+    ZvonReader::StringBytes unused;
     for (uint32_t i = 0; i < count; ++i) {
-      if (!reader.ReadString(nullptr)) return false;
+      if (!reader.ReadString(&unused)) return false;
     }
   }
   return true;
@@ -240,12 +251,52 @@ void HashNames(const std::vector<std::string>& names, std::vector<uint64_t>* has
   for (size_t i = 0; i < names.size(); ++i) (*hashes)[i] = NameHash(names[i]);
 }
 
+// A name as every reader takes it: up to its first zero byte.
+std::string_view UpToZero(const std::string& name) {
+  return std::string_view(name.data(), std::min(name.size(), std::strlen(name.c_str())));
+}
+
 }  // namespace
 
-Status CPhoneBase::Parse(size_t size) {
-  if (StatusCode header = CheckHeader(buffer_.get(), size); header != StatusCode::kOk)
+// Reads a name array without copying it: each narrow name is a view of the
+// bytes it lies in, up to its first zero byte, and each wide one is
+// converted into the entries' own room.
+bool CPhoneBase::ReadEntries(ZvonReader* reader, NameEntries* entries) {
+  uint32_t count;
+  if (!reader->ReadCount(&count)) return false;
+  if (count > reader->remaining()) return false;
+  entries->views.resize(count);
+  // Zero bytes inside names are rare: the next one from a name on is looked
+  // for once, by memchr over the rest of the bytes, and every name before
+  // it is whole.
+  const unsigned char* const start = reader->current();
+  const size_t size = reader->remaining();
+  size_t zero = 0;  // the offset of the first zero byte at or after it, or size
+  bool zero_known = false;
+  ZvonReader::StringBytes string;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (!reader->ReadString(&string)) return false;
+    if (string.wide) {
+      const std::string& text = entries->wide_names.emplace_back(StringText(string));
+      entries->views[i] = UpToZero(text);
+      continue;
+    }
+    const size_t at = size_t(string.data - start);
+    if (!zero_known || zero < at) {
+      const void* found = std::memchr(start + at, 0, size - at);
+      zero = found ? size_t(static_cast<const unsigned char*>(found) - start) : size;
+      zero_known = true;
+    }
+    const size_t length = std::min<size_t>(string.length, zero - at);
+    entries->views[i] = {reinterpret_cast<const char*>(string.data), length};
+  }
+  return true;
+}
+
+Status CPhoneBase::Parse(const unsigned char* data, size_t size, bool name_lists) {
+  if (StatusCode header = CheckHeader(data, size); header != StatusCode::kOk)
     return Status::Error(header);
-  ZvonReader reader(buffer_.get(), size);
+  ZvonReader reader(data, size);
   reader.Skip(kZvonHeaderSize);
 
   const Status damaged = Status::Error(StatusCode::kDamaged);
@@ -255,14 +306,22 @@ Status CPhoneBase::Parse(size_t size) {
   records_ = reader.current();
   reader.Skip(size_t(count) * kRecordSize);
   if (!NamesAreWhole(reader)) return damaged;
-  if (!ReadNames(&reader, &surnames_) || !ReadNames(&reader, &first_names_) ||
-      !ReadNames(&reader, &patronymics_))
+  if (name_lists) {
+    if (!ReadNames(&reader, &surnames_) || !ReadNames(&reader, &first_names_) ||
+        !ReadNames(&reader, &patronymics_))
+      return damaged;
+    HashNames(surnames_, &surname_hashes_);
+    HashNames(first_names_, &first_name_hashes_);
+    HashNames(patronymics_, &patronymic_hashes_);
+    surname_entries_.list = &surnames_;
+    first_name_entries_.list = &first_names_;
+    patronymic_entries_.list = &patronymics_;
+  } else if (!ReadEntries(&reader, &surname_entries_) ||
+             !ReadEntries(&reader, &first_name_entries_) ||
+             !ReadEntries(&reader, &patronymic_entries_)) {
     return damaged;
+  }
   record_count_ = static_cast<int>(count);
-
-  HashNames(surnames_, &surname_hashes_);
-  HashNames(first_names_, &first_name_hashes_);
-  HashNames(patronymics_, &patronymic_hashes_);
   return Status::OK();
 }
 
@@ -275,16 +334,18 @@ const CPhoneBase::NameTables& CPhoneBase::BuildNameTables(Indexes& ix) const {
   std::lock_guard<std::mutex> lock(ix.build_mutex);
   if (const NameTables* ready = ix.names.load(std::memory_order_acquire)) return *ready;
   auto built = std::make_unique<NameTables>();
-  auto build = [](const std::vector<uint64_t>& hashes,
+  auto build = [](const NameEntries& entries, const std::vector<uint64_t>& hashes,
                   std::vector<std::pair<uint64_t, int32_t>>* t) {
-    t->resize(hashes.size());
-    for (size_t i = 0; i < hashes.size(); ++i) (*t)[i] = {hashes[i], int32_t(i)};
+    t->resize(entries.size());
+    const bool hashed = hashes.size() == entries.size();
+    for (size_t i = 0; i < t->size(); ++i)
+      (*t)[i] = {hashed ? hashes[i] : NameHash(entries[i]), int32_t(i)};
     std::sort(t->begin(), t->end());
   };
-  build(surname_hashes_, &built->surname_lookup);
-  build(first_name_hashes_, &built->first_name_lookup);
-  build(patronymic_hashes_, &built->patronymic_lookup);
-  built->surname_self.assign(surname_hashes_.size(), -1);
+  build(surname_entries_, surname_hashes_, &built->surname_lookup);
+  build(first_name_entries_, first_name_hashes_, &built->first_name_lookup);
+  build(patronymic_entries_, patronymic_hashes_, &built->patronymic_lookup);
+  built->surname_self.assign(surname_entries_.size(), -1);
   const auto& t = built->surname_lookup;
   for (size_t k = 0, group = 0; k < t.size(); ++k) {
     if (t[k].first != t[group].first) group = k;  // the first of a hash has its lowest index
@@ -297,40 +358,51 @@ const CPhoneBase::NameTables& CPhoneBase::BuildNameTables(Indexes& ix) const {
 
 namespace {
 
-// The lowest index whose hash is hash, by a walk of the hashes: what a lookup
-// table answers, for a single question asked before the table exists.
-int FirstWithHash(const std::vector<uint64_t>& hashes, uint64_t hash) {
-  auto it = std::find(hashes.begin(), hashes.end(), hash);
-  return it == hashes.end() ? -1 : int(it - hashes.begin());
+// The lowest index whose hash is hash, by a walk of the hashes (of the names
+// themselves, without the name lists): what a lookup table answers, for a
+// single question asked before the table exists.
+template <typename Entries>
+int FirstWithHash(const Entries& entries, const std::vector<uint64_t>& hashes, uint64_t hash) {
+  if (hashes.size() == entries.size()) {
+    auto it = std::find(hashes.begin(), hashes.end(), hash);
+    return it == hashes.end() ? -1 : int(it - hashes.begin());
+  }
+  for (size_t j = 0; j < entries.size(); ++j) {
+    if (NameHash(entries[j]) == hash) return int(j);
+  }
+  return -1;
 }
 
 }  // namespace
 
 int CPhoneBase::LookUp(const std::vector<std::pair<uint64_t, int32_t>>* table,
-                       const std::vector<uint64_t>& hashes, std::string_view text) {
+                       const NameEntries& entries, const std::vector<uint64_t>& hashes,
+                       std::string_view text) {
   uint64_t hash = NameHash(text);
-  if (hash == 0 || hashes.empty()) return -1;
-  if (table == nullptr) return FirstWithHash(hashes, hash);
+  if (hash == 0 || entries.size() == 0) return -1;
+  if (table == nullptr) return FirstWithHash(entries, hashes, hash);
   auto it = std::lower_bound(table->begin(), table->end(), std::make_pair(hash, INT32_MIN));
   return it != table->end() && it->first == hash ? it->second : -1;
 }
 
 int CPhoneBase::SurnameIndexOf(std::string_view text) const {
   const NameTables* ready = indexes_->names.load(std::memory_order_acquire);
-  return LookUp(ready ? &ready->surname_lookup : nullptr, surname_hashes_, text);
+  return LookUp(ready ? &ready->surname_lookup : nullptr, surname_entries_, surname_hashes_, text);
 }
 int CPhoneBase::SurnameIndexAt(int j) const {
-  if (j < 0 || size_t(j) >= surnames_.size()) return -1;
+  if (j < 0 || size_t(j) >= surname_entries_.size()) return -1;
   return NameLookups().surname_self[j];
 }
 
 int CPhoneBase::FirstNameIndexOf(std::string_view text) const {
   const NameTables* ready = indexes_->names.load(std::memory_order_acquire);
-  return LookUp(ready ? &ready->first_name_lookup : nullptr, first_name_hashes_, text);
+  return LookUp(ready ? &ready->first_name_lookup : nullptr, first_name_entries_,
+                first_name_hashes_, text);
 }
 int CPhoneBase::PatronymicIndexOf(std::string_view text) const {
   const NameTables* ready = indexes_->names.load(std::memory_order_acquire);
-  return LookUp(ready ? &ready->patronymic_lookup : nullptr, patronymic_hashes_, text);
+  return LookUp(ready ? &ready->patronymic_lookup : nullptr, patronymic_entries_,
+                patronymic_hashes_, text);
 }
 
 // ---- Record scans ----
@@ -426,16 +498,16 @@ bool CPhoneBase::GetRecord(int index, std::string* surname, std::string* first_n
 }
 
 std::string_view CPhoneBase::SurnameText(uint32_t index) const {
-  return index <= kNoSurname && index < surnames_.size() ? std::string_view(surnames_[index])
-                                                         : std::string_view();
+  return index <= kNoSurname && index < surname_entries_.size() ? surname_entries_[index]
+                                                                : std::string_view();
 }
 std::string_view CPhoneBase::FirstNameText(uint32_t index) const {
-  return index <= kNoName && index < first_names_.size() ? std::string_view(first_names_[index])
-                                                         : std::string_view();
+  return index <= kNoName && index < first_name_entries_.size() ? first_name_entries_[index]
+                                                                : std::string_view();
 }
 std::string_view CPhoneBase::PatronymicText(uint32_t index) const {
-  return index <= kNoName && index < patronymics_.size() ? std::string_view(patronymics_[index])
-                                                         : std::string_view();
+  return index <= kNoName && index < patronymic_entries_.size() ? patronymic_entries_[index]
+                                                                : std::string_view();
 }
 
 // ---- Indexed walks ----
@@ -500,7 +572,7 @@ CPhoneBase::NumberOrderView CPhoneBase::NumberOrderIfBuilt() const {
 int CPhoneBase::LastByNumber(int number) const {
   if (number < 0) return -1;
   const NumberOrder* index = indexes_->numbers.load(std::memory_order_acquire);
-  if (index == nullptr) return FindByNumber(number, -1);
+  if (index == nullptr) return LastWithNumber(number);
   const RecordIndexArray& order = index->by_number;
   // The last entry of the number is the one before the first of the next number.
   auto number_of = [this](int32_t r) { return NumberAt(r); };
@@ -548,7 +620,7 @@ void CPhoneBase::BuildSurnameIndex(Indexes& ix) const {
   std::lock_guard<std::mutex> lock(ix.build_mutex);
   if (ix.surnames.load(std::memory_order_acquire)) return;
   auto built = std::make_unique<SurnameGroups>();
-  const size_t groups = surnames_.size();
+  const size_t groups = surname_entries_.size();
   const int n = record_count_;
   built->surname_start.assign(groups + 2, 0);
   for (int i = 0; i < n; ++i) {
@@ -581,12 +653,80 @@ const std::vector<int32_t>& CPhoneBase::PersonOrder(const SurnameGroups& index, 
   return order;
 }
 
-void CPhoneBase::ScanByOwner(int s, int f, int p, std::vector<int32_t>* out) const {
-  for (int i = record_count_ - 1; i >= 0; --i) {
-    if (KeyMatches(s, SurnameAt(i)) && KeyMatches(f, FirstNameAt(i)) &&
-        KeyMatches(p, PatronymicAt(i)))
-      out->push_back(i);
+namespace {
+
+// The record's bytes from kOwnerBytesAt on, eight of them, as a
+// little-endian number: the three name fields lie in it.
+constexpr int kOwnerBytesAt = 2;
+static_assert(kSurnameField.offset >= kOwnerBytesAt && kFirstNameField.offset >= kOwnerBytesAt &&
+              kPatronymicField.offset >= kOwnerBytesAt);
+static_assert(kSurnameField.offset + kSurnameField.width <= kOwnerBytesAt + 8 &&
+              kFirstNameField.offset + kFirstNameField.width <= kOwnerBytesAt + 8 &&
+              kPatronymicField.offset + kPatronymicField.width <= kOwnerBytesAt + 8 &&
+              kOwnerBytesAt + 8 <= int(kRecordSize));
+
+inline uint64_t LoadLittle64(const unsigned char* p) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+  return v;
+}
+
+inline uint32_t LoadLittle32(const unsigned char* p) {
+  uint32_t v;
+  std::memcpy(&v, p, sizeof v);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
+  return v;
+}
+
+// The owner keys as one masked comparison of a record's name bytes: a scan
+// then costs one load per record, whichever keys are given. A key of -1 is
+// left out of the mask; a key no field of its width can hold matches nothing.
+struct OwnerKeys {
+  uint64_t mask = 0, value = 0;
+  bool none = false;
+
+  OwnerKeys(int s, int f, int p) {
+    Add(s, kSurnameField);
+    Add(f, kFirstNameField);
+    Add(p, kPatronymicField);
   }
+  void Add(int key, RecordField field) {
+    if (key == -1) return;
+    const int bits = 8 * field.width;
+    if (key < 0 || uint64_t(key) >> bits != 0) {
+      none = true;
+      return;
+    }
+    const int shift = 8 * (field.offset - kOwnerBytesAt);
+    mask |= ((uint64_t(1) << bits) - 1) << shift;
+    value |= uint64_t(key) << shift;
+  }
+  bool Match(const unsigned char* record) const {
+    return (LoadLittle64(record + kOwnerBytesAt) & mask) == value;
+  }
+};
+
+}  // namespace
+
+void CPhoneBase::ScanByOwner(int s, int f, int p, std::vector<int32_t>* out) const {
+  const OwnerKeys keys(s, f, p);
+  if (keys.none) return;
+  const unsigned char* const records = records_;
+  for (int i = record_count_ - 1; i >= 0; --i) {
+    if (keys.Match(records + size_t(i) * kRecordSize)) out->push_back(i);
+  }
+}
+
+int CPhoneBase::LastWithNumber(int number) const {
+  static_assert(kNumberField.width == 3 && kNumberField.offset + 4 <= int(kRecordSize));
+  if (number < 0 || number > 0xFFFFFF) return -1;
+  // Four bytes from the number on, the fourth masked off: one load a record.
+  const unsigned char* const records = records_ + kNumberField.offset;
+  for (int i = record_count_ - 1; i >= 0; --i) {
+    if ((LoadLittle32(records + size_t(i) * kRecordSize) & 0xFFFFFF) == uint32_t(number)) return i;
+  }
+  return -1;
 }
 
 void CPhoneBase::FindAllByOwner(int s, int f, int p, std::vector<int32_t>* out) const {
@@ -596,7 +736,7 @@ void CPhoneBase::FindAllByOwner(int s, int f, int p, std::vector<int32_t>* out) 
     return;
   }
   const SurnameGroups* index = indexes_->surnames.load(std::memory_order_acquire);
-  if (s < 0 || size_t(s) >= surnames_.size() || index == nullptr) {
+  if (s < 0 || size_t(s) >= surname_entries_.size() || index == nullptr) {
     ScanByOwner(s, f, p, out);
     return;
   }
@@ -634,7 +774,7 @@ void CPhoneBase::FindAllByOwnerGroups(const std::vector<int32_t>& keys, int f, i
     if (counts) counts->assign(keys.size(), 0);
     return;
   }
-  const size_t groups = surnames_.size();
+  const size_t groups = surname_entries_.size();
   // How many records the groups hold: when they are a good part of the
   // directory and the names must be checked, one pass over the records
   // beats visiting each group's records where they lie.

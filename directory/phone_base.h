@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 
 namespace abonix {
 
+class MappedFile;
 class RecordIndexArray;
 
 // A record's name index above these means "no name".
@@ -28,6 +30,22 @@ inline constexpr uint32_t kNoName = 63999;  // first names and patronymics
 // zero byte. "abc" hashes to 104609; the empty text to 0.
 uint64_t NameHash(std::string_view text);
 
+// How a directory is loaded. The defaults are the viewer's.
+struct LoadOptions {
+  // Map the file instead of reading it: the records (and, without the name
+  // lists, the names) are used where they lie in the mapping, which the store
+  // keeps until it is cleared. It spares a process that looks at a few
+  // records the copy of the whole file, but the file must not shrink while
+  // it is loaded: touching a page past its new end raises SIGBUS, which the
+  // process has to be ready for. Ignored by LoadFromMemory.
+  bool map = false;
+  // Make Surnames(), FirstNames(), Patronymics() and their hash lists.
+  // Without them those lists stay empty, and the names are reached through
+  // the *Count and *Entry accessors below (which every search and every
+  // *Text accessor uses either way); what they give is the same.
+  bool name_lists = true;
+};
+
 class CPhoneBase {
  public:
   CPhoneBase();
@@ -35,15 +53,16 @@ class CPhoneBase {
   CPhoneBase(const CPhoneBase&) = delete;
   CPhoneBase& operator=(const CPhoneBase&) = delete;
 
-  // Reads the directory file at path. On failure the status carries one of
-  // the messages above and its icon, and the store is left empty. Only a
-  // regular file is read (a FIFO, socket, device or folder is refused at
-  // once, without waiting); "Can't load database file" comes with the
-  // system's reason. Running out of memory is that failure too, never an
-  // exception.
-  Status Load(const std::string& path);
+  // Reads the directory file at path (or maps it: see LoadOptions). On
+  // failure the status carries one of the messages above and its icon, and
+  // the store is left empty. Only a regular file is read (a FIFO, socket,
+  // device or folder is refused at once, without waiting); "Can't load
+  // database file" comes with the system's reason. Running out of memory is
+  // that failure too, never an exception. Read or mapped, with the name
+  // lists or without, a file gives the same answers.
+  Status Load(const std::string& path, const LoadOptions& options = {});
   // The same over bytes already in memory (tests, the fuzzer).
-  Status LoadFromMemory(const void* data, size_t size);
+  Status LoadFromMemory(const void* data, size_t size, const LoadOptions& options = {});
 
   int RecordCount() const { return record_count_; }
 
@@ -53,6 +72,16 @@ class CPhoneBase {
   const std::vector<uint64_t>& SurnameHashes() const { return surname_hashes_; }
   const std::vector<uint64_t>& FirstNameHashes() const { return first_name_hashes_; }
   const std::vector<uint64_t>& PatronymicHashes() const { return patronymic_hashes_; }
+
+  // The name arrays, with or without the lists above: how many names each
+  // holds, and name j (j below that count, sentinels included) up to its
+  // first zero byte, valid while the store holds this load.
+  size_t SurnameCount() const { return surname_entries_.size(); }
+  size_t FirstNameCount() const { return first_name_entries_.size(); }
+  size_t PatronymicCount() const { return patronymic_entries_.size(); }
+  std::string_view SurnameEntry(size_t j) const { return surname_entries_[j]; }
+  std::string_view FirstNameEntry(size_t j) const { return first_name_entries_[j]; }
+  std::string_view PatronymicEntry(size_t j) const { return patronymic_entries_[j]; }
 
   // The lowest index whose name hashes like text, or -1 (always -1 for a text
   // hashing to 0, the empty text among them). Different names with equal
@@ -87,6 +116,14 @@ class CPhoneBase {
   uint32_t FirstNameAt(int i) const { return Field16(i, kFirstNameField.offset); }
   // The records block: record i is the kRecordSize bytes at i * kRecordSize.
   const unsigned char* RecordBytes() const { return records_; }
+
+  // Asks for where record i's names are kept to be brought into the cache,
+  // ahead of their *Text: a hint, with no effect on any result.
+  void PrefetchNames(int i) const {
+    surname_entries_.Prefetch(SurnameAt(i));
+    first_name_entries_.Prefetch(FirstNameAt(i));
+    patronymic_entries_.Prefetch(PatronymicAt(i));
+  }
 
   // The name a raw field stands for: empty above the sentinel or beyond the array.
   std::string_view SurnameText(uint32_t index) const;
@@ -142,23 +179,50 @@ class CPhoneBase {
   uint32_t DecodeAt(int i, int offset, int width) const {
     return DecodeField(records_ + size_t(i) * kRecordSize, RecordField{offset, width});
   }
+  // One name array's texts: its name list when that is made, else views of
+  // the file's bytes (of wide_names for wide names, converted).
+  struct NameEntries {
+    const std::vector<std::string>* list = nullptr;
+    std::vector<std::string_view> views;
+    std::list<std::string> wide_names;
+
+    size_t size() const { return list ? list->size() : views.size(); }
+    std::string_view operator[](size_t j) const {
+      return list ? std::string_view((*list)[j]) : views[j];
+    }
+    void Prefetch(size_t j) const {
+      if (j >= size()) return;
+      if (list) {
+        __builtin_prefetch(list->data() + j);
+      } else {
+        __builtin_prefetch(views.data() + j);
+      }
+    }
+  };
+
   void Clear();
-  Status Parse(size_t size);
+  Status Parse(const unsigned char* data, size_t size, bool name_lists);
+  static bool ReadEntries(ZvonReader* reader, NameEntries* entries);
   const NameTables& NameLookups() const;  // built now if not yet
   // Each builds its index into ix and publishes it, unless it is there.
   const NameTables& BuildNameTables(Indexes& ix) const;
   void BuildNumberIndex(Indexes& ix) const;
   void BuildSurnameIndex(Indexes& ix) const;
   void ScanByOwner(int s, int f, int p, std::vector<int32_t>* out) const;
+  int LastWithNumber(int number) const;  // FindByNumber(number, -1), by a faster scan
   bool PatternFromIndex(const RecordIndexArray& order, const uint8_t pattern[7],
                         std::vector<int32_t>* out) const;
   const std::vector<int32_t>& PersonOrder(const SurnameGroups& index, int surname) const;
   static int LookUp(const std::vector<std::pair<uint64_t, int32_t>>* table,
-                    const std::vector<uint64_t>& hashes, std::string_view text);
+                    const NameEntries& entries, const std::vector<uint64_t>& hashes,
+                    std::string_view text);
 
   std::vector<std::string> surnames_, first_names_, patronymics_;
   std::vector<uint64_t> surname_hashes_, first_name_hashes_, patronymic_hashes_;
-  std::unique_ptr<unsigned char[]> buffer_;  // the whole file; records_ points into it
+  NameEntries surname_entries_, first_name_entries_, patronymic_entries_;
+  // The whole file, read or mapped; records_ points into it.
+  std::unique_ptr<unsigned char[]> buffer_;
+  std::unique_ptr<MappedFile> mapping_;
   const unsigned char* records_ = nullptr;
   int record_count_ = 0;
 

@@ -63,6 +63,68 @@ Status LoadBytes(CPhoneBase* base, const std::string& bytes) {
   return base->LoadFromMemory(bytes.data(), bytes.size());
 }
 
+// The ways a file is loaded: read or mapped, with the name lists or not.
+struct LoadWay {
+  const char* name;
+  LoadOptions options;
+};
+constexpr LoadWay kFileWays[] = {
+    {"read", {}},
+    {"read, without the name lists", {.map = false, .name_lists = false}},
+    {"mapped", {.map = true}},
+    {"mapped, without the name lists", {.map = true, .name_lists = false}},
+};
+constexpr LoadWay kReadAndMapped[] = {kFileWays[0], kFileWays[2]};
+
+// A file of the given bytes in /tmp, removed with the object.
+class TempFile {
+ public:
+  explicit TempFile(const std::string& bytes) {
+    char name[] = "/tmp/abonix_load_XXXXXX";
+    int fd = mkstemp(name);
+    path_ = name;
+    if (fd >= 0) {
+      written_ = write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+      close(fd);
+    }
+  }
+  ~TempFile() { unlink(path_.c_str()); }
+  const std::string& path() const { return path_; }
+  bool written() const { return written_; }
+
+ private:
+  std::string path_;
+  bool written_ = false;
+};
+
+// What a loaded store answers, as text: every record's fields and names,
+// every name of each array, and what looking each name up gives.
+std::string Contents(const CPhoneBase& base) {
+  std::string text = "records " + std::to_string(base.RecordCount()) + "\n";
+  for (int i = 0; i < base.RecordCount(); ++i) {
+    std::string surname, first, patronymic;
+    int number = 0;
+    base.GetRecord(i, &surname, &first, &patronymic, &number);
+    text += std::to_string(number) + " " + std::to_string(base.SurnameAt(i)) + " " +
+            std::to_string(base.FirstNameAt(i)) + " " + std::to_string(base.PatronymicAt(i)) +
+            " [" + surname + "|" + first + "|" + patronymic + "]\n";
+  }
+  for (size_t j = 0; j < base.SurnameCount(); ++j) {
+    text += "surname " + std::string(base.SurnameEntry(j)) + " at " +
+            std::to_string(base.SurnameIndexOf(base.SurnameEntry(j))) + " " +
+            std::to_string(base.SurnameIndexAt(int(j))) + "\n";
+  }
+  for (size_t j = 0; j < base.FirstNameCount(); ++j) {
+    text += "first " + std::string(base.FirstNameEntry(j)) + " at " +
+            std::to_string(base.FirstNameIndexOf(base.FirstNameEntry(j))) + "\n";
+  }
+  for (size_t j = 0; j < base.PatronymicCount(); ++j) {
+    text += "patronymic " + std::string(base.PatronymicEntry(j)) + " at " +
+            std::to_string(base.PatronymicIndexOf(base.PatronymicEntry(j))) + "\n";
+  }
+  return text;
+}
+
 TEST(LoadTest, FailureKinds) {
   struct Case {
     std::string bytes;
@@ -88,6 +150,14 @@ TEST(LoadTest, FailureKinds) {
     EXPECT_EQ(s.code(), c.code) << c.bytes;
     EXPECT_EQ(s.detail(), "") << c.bytes;  // the kind says it all
     EXPECT_EQ(base.RecordCount(), 0);
+    // From a file (an empty one too), read or mapped: the same.
+    TempFile file(c.bytes);
+    ASSERT_TRUE(file.written());
+    for (const LoadWay& way : kFileWays) {
+      s = base.Load(file.path(), way.options);
+      EXPECT_EQ(s.code(), c.code) << c.bytes << ", " << way.name;
+      EXPECT_EQ(s.detail(), "") << c.bytes << ", " << way.name;
+    }
   }
 }
 
@@ -123,7 +193,8 @@ TEST(LoadTest, MissingOrUnreadableFileCannotBeLoaded) {
 // limit_bytes is not 0, and returns "message|detail" as the child saw it.
 // A child that has not answered in 10 s is killed: a load that blocks shows
 // as "timeout", one that dies as "died".
-std::string LoadInChild(const std::string& path, size_t limit_bytes = 0) {
+std::string LoadInChild(const std::string& path, size_t limit_bytes = 0,
+                        const LoadOptions& options = {}) {
   int pipe_fds[2];
   if (pipe(pipe_fds) != 0) return "no pipe";
   pid_t pid = fork();
@@ -135,7 +206,7 @@ std::string LoadInChild(const std::string& path, size_t limit_bytes = 0) {
       setrlimit(RLIMIT_AS, &limit);
     }
     CPhoneBase base;
-    Status s = base.Load(path);
+    Status s = base.Load(path, options);
     std::string answer = (s.ok() ? std::string("ok") : StatusText(s.code())) + "|" + s.detail();
     ssize_t unused = write(pipe_fds[1], answer.data(), answer.size());
     (void)unused;
@@ -154,7 +225,8 @@ std::string LoadInChild(const std::string& path, size_t limit_bytes = 0) {
 }
 
 // Whatever is not a regular file, and files that cannot be read, give "Can't
-// load database file" at once with the system's reason; nothing blocks.
+// load database file" at once with the system's reason; nothing blocks,
+// whether the file is to be read or mapped.
 TEST(LoadTest, HostileLoadTargetsAreRefusedAtOnce) {
   char tmpl[] = "/tmp/abonix_load_XXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);
@@ -182,9 +254,13 @@ TEST(LoadTest, HostileLoadTargetsAreRefusedAtOnce) {
       {dir + "/socket", cant + "|" + std::strerror(ENXIO)},
       {dir + "/missing", cant + "|" + std::strerror(ENOENT)},
   };
-  for (const Case& c : cases) EXPECT_EQ(LoadInChild(c.path), c.answer) << c.path;
-  if (geteuid() != 0) {  // root reads any file
-    EXPECT_EQ(LoadInChild(dir + "/locked"), cant + "|" + std::strerror(EACCES));
+  for (const LoadWay& way : kReadAndMapped) {
+    for (const Case& c : cases)
+      EXPECT_EQ(LoadInChild(c.path, 0, way.options), c.answer) << c.path << ", " << way.name;
+    if (geteuid() != 0) {  // root reads any file
+      EXPECT_EQ(LoadInChild(dir + "/locked", 0, way.options), cant + "|" + std::strerror(EACCES))
+          << way.name;
+    }
   }
   close(sock);
   std::system(("rm -rf " + dir).c_str());
@@ -207,7 +283,8 @@ TEST(LoadTest, AClaimedCountCostsNoMemoryBeforeItsNamesAreThere) {
   ASSERT_EQ(ftruncate(fd, off_t(size)), 0);  // the rest reads as zero bytes
   close(fd);
   const size_t limit = AddressSpaceBytes() + 3 * size + (64 << 20);
-  EXPECT_EQ(LoadInChild(tmpl, limit), std::string(kMsgDamaged) + "|");
+  for (const LoadWay& way : kFileWays)
+    EXPECT_EQ(LoadInChild(tmpl, limit, way.options), std::string(kMsgDamaged) + "|") << way.name;
   unlink(tmpl);
 #endif
 }
@@ -332,6 +409,14 @@ TEST(LoadTest, EveryTruncationIsRejectedAsDamaged) {
     Status s = LoadBytes(&base, whole.substr(0, cut));
     EXPECT_EQ(s.code(), StatusCode::kDamaged) << "cut at " << cut;
     EXPECT_EQ(base.RecordCount(), 0);
+    TempFile file(whole.substr(0, cut));
+    ASSERT_TRUE(file.written());
+    for (const LoadWay& way : kFileWays) {
+      EXPECT_EQ(base.Load(file.path(), way.options).code(), StatusCode::kDamaged)
+          << "cut at " << cut << ", " << way.name;
+      EXPECT_EQ(base.RecordCount(), 0);
+      EXPECT_EQ(base.SurnameCount() + base.FirstNameCount() + base.PatronymicCount(), 0u);
+    }
   }
 }
 
@@ -369,8 +454,11 @@ TEST(LoadTest, HostileCountsAreRejectedWithoutAllocating) {
     ASSERT_GE(fd, 0);
     ASSERT_EQ(write(fd, c.bytes.data(), c.bytes.size()), ssize_t(c.bytes.size()));
     close(fd);
-    EXPECT_EQ(LoadInChild(path, AddressSpaceBytes() + (64 << 20)), std::string(kMsgDamaged) + "|")
-        << c.what;
+    for (const LoadWay& way : kFileWays) {
+      EXPECT_EQ(LoadInChild(path, AddressSpaceBytes() + (64 << 20), way.options),
+                std::string(kMsgDamaged) + "|")
+          << c.what << ", " << way.name;
+    }
     unlink(path);
 #endif
   }
@@ -395,6 +483,133 @@ TEST(LoadTest, NamesEndAtAZeroByte) {
   ASSERT_TRUE(LoadBytes(&base, bytes).ok());
   EXPECT_EQ(base.Surnames()[0], "ab");
   EXPECT_EQ(base.SurnameIndexOf("ab"), 0);
+}
+
+// Read or mapped, with the name lists or without them: the same records, the
+// same names (wide ones converted, each up to its first zero byte), the same
+// lookups. The lists themselves are there only when asked for.
+TEST(LoadTest, EveryWayOfLoadingAFileGivesTheSameDirectory) {
+  const std::string s_long(70000, 'c');
+  const std::string files[] = {
+      // Every string form, wide names among them, a record beyond the arrays.
+      Bytes()
+          .Header()
+          .Raw({0xFF, 0xFF})
+          .U32(3)
+          .Record(1000001, 0, 1, 2)
+          .Record(9999999, 2, 0, 0)
+          .Record(2345678, 7, 9, 9)
+          .U16(4)
+          .Str(std::string(254, 'a'))
+          .Str(std::string(255, 'b'))
+          .Raw({0xFF, 0xFF, 0xFF})
+          .U32(70000)
+          .Text(s_long)
+          .Raw({0})
+          .U16(1)
+          .Raw({0xFF, 0xFE, 0xFF, 3})
+          .U16(0x0418)
+          .U16(0x0432)
+          .U16('a')
+          .U16(3)
+          .Str("x")
+          .Raw({0xFF, 0xFE, 0xFF, 2})
+          .U16(0x4E2D)
+          .U16(0x0451)
+          .Raw({0xFF, 0xFE, 0xFF, 0xFF, 0x01, 0x00})
+          .U16(0x0436)
+          .str(),
+      // Zero bytes inside names, narrow and wide; names whose hashes collide
+      // ("a!" and "!#"), so that a lookup gives the lowest of them; sentinels.
+      Bytes()
+          .Header()
+          .U16(4)
+          .Record(1234567, 1, 0, 0)
+          .Record(7654321, 2, 1, 1)
+          .Record(7654321, 999999, 63999, 64000)
+          .Record(1111111, 1000000, 0, 1)
+          .U16(3)
+          .Str(std::string("ab\0cd", 5))
+          .Str("a!")
+          .Str("!#")
+          .U16(2)
+          .Raw({0xFF, 0xFE, 0xFF, 3})
+          .U16('q')
+          .U16(0)
+          .U16('r')
+          .Str("")
+          .U16(2)
+          .Str("pp")
+          .Str("p")
+          .str(),
+      // Nothing at all, then bytes that are never read.
+      Bytes().Header().U16(0).U16(0).U16(0).U16(0).Text("trailing junk").str(),
+  };
+  for (const std::string& bytes : files) {
+    CPhoneBase from_memory;
+    ASSERT_TRUE(LoadBytes(&from_memory, bytes).ok());
+    const std::string expected = Contents(from_memory);
+    TempFile file(bytes);
+    ASSERT_TRUE(file.written());
+    for (const LoadWay& way : kFileWays) {
+      SCOPED_TRACE(way.name);
+      CPhoneBase base;
+      Status s = base.Load(file.path(), way.options);
+      ASSERT_TRUE(s.ok()) << StatusText(s.code()) << " " << s.detail();
+      EXPECT_EQ(Contents(base), expected);
+      // The index builds work from the names either way.
+      base.BuildIndexes();
+      EXPECT_EQ(Contents(base), expected);
+      if (way.options.name_lists) {
+        EXPECT_EQ(base.Surnames(), from_memory.Surnames());
+        EXPECT_EQ(base.SurnameHashes(), from_memory.SurnameHashes());
+        EXPECT_EQ(base.FirstNames(), from_memory.FirstNames());
+        EXPECT_EQ(base.PatronymicHashes(), from_memory.PatronymicHashes());
+      } else {
+        EXPECT_TRUE(base.Surnames().empty() && base.FirstNames().empty() &&
+                    base.Patronymics().empty() && base.SurnameHashes().empty() &&
+                    base.FirstNameHashes().empty() && base.PatronymicHashes().empty());
+      }
+    }
+  }
+}
+
+// How many of the process's mappings are of path, from /proc/self/maps.
+int MappingsOf(const std::string& path) {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  int count = 0;
+  while (std::getline(maps, line)) {
+    if (line.size() >= path.size() &&
+        line.compare(line.size() - path.size(), path.size(), path) == 0)
+      ++count;
+  }
+  return count;
+}
+
+// A mapped load holds its file until the store lets go of it: at the next
+// load (whatever way, successful or not) or the store's end. A failed
+// mapped load holds nothing.
+TEST(LoadTest, AMappedFileIsHeldOnlyWhileItsDirectoryIsLoaded) {
+  const std::string good =
+      Bytes().Header().U16(1).Record(1234567, 0, 0, 0).U16(1).Str("a").U16(0).U16(0).str();
+  TempFile file(good), damaged(good.substr(0, good.size() - 3));
+  ASSERT_TRUE(file.written() && damaged.written());
+  const LoadOptions mapped = {.map = true, .name_lists = false};
+  {
+    CPhoneBase base;
+    ASSERT_TRUE(base.Load(file.path(), mapped).ok());
+    EXPECT_EQ(MappingsOf(file.path()), 1);
+    ASSERT_TRUE(LoadBytes(&base, good).ok());
+    EXPECT_EQ(MappingsOf(file.path()), 0);
+    ASSERT_TRUE(base.Load(file.path(), mapped).ok());
+    EXPECT_EQ(base.Load(damaged.path(), mapped).code(), StatusCode::kDamaged);
+    EXPECT_EQ(MappingsOf(file.path()), 0);
+    EXPECT_EQ(MappingsOf(damaged.path()), 0);
+    ASSERT_TRUE(base.Load(file.path(), mapped).ok());
+    EXPECT_EQ(base.SurnameText(base.SurnameAt(0)), "a");
+  }
+  EXPECT_EQ(MappingsOf(file.path()), 0);
 }
 
 }  // namespace

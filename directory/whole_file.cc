@@ -1,6 +1,7 @@
 #include "directory/whole_file.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace abonix {
@@ -63,34 +65,115 @@ Status ReadOpenFile(int fd, long long file_size, WholeFile* file, size_t head_si
   return Status::OK();
 }
 
+// Opens path for reading if it is a regular file; the descriptor and the
+// file's size then, or the failure.
+Status OpenRegularFile(const std::string& path, int* fd, long long* size) {
+  // Without O_NONBLOCK, opening a FIFO would wait for a writer; whatever is
+  // not a regular file is refused right after the open anyway.
+  *fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (*fd < 0) return CantLoad(errno);
+  struct stat st = {};
+  Status status;
+  if (fstat(*fd, &st) != 0) {
+    status = CantLoad(errno);
+  } else if (S_ISDIR(st.st_mode)) {
+    status = CantLoad(EISDIR);
+  } else if (!S_ISREG(st.st_mode)) {
+    status = CantLoad("not a regular file");
+  }
+  if (!status.ok()) {
+    close(*fd);
+    *fd = -1;
+    return status;
+  }
+  *size = st.st_size;
+  return status;
+}
+
+// Runs an access to a file; running out of memory on the way is its failure.
+template <typename Access>
+Status WithoutThrowing(Access access) noexcept {
+  try {
+    return access();
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  return OutOfMemory();
+}
+
+Status MapOpenFile(int fd, long long file_size, const unsigned char** data, size_t* size,
+                   size_t head_size, const HeadCheck& check_head) {
+  if (check_head) {
+    std::vector<unsigned char> head(head_size);
+    ssize_t n = ReadFully(fd, head.data(), head.size());
+    if (n < 0) return CantLoad(errno);
+    if (Status status = check_head(head.data(), size_t(n)); !status.ok()) return status;
+  }
+  if (file_size < 0 || static_cast<unsigned long long>(file_size) >= SIZE_MAX / 2)
+    return CantLoad(EFBIG);
+  if (file_size == 0) return Status::OK();
+  // No MAP_POPULATE: with the file in the page cache, faulting the pages in
+  // as they are touched costs a pass over all of them no more than mapping
+  // them all up front, and a lookup that stops early touches only a few.
+  void* mapped = mmap(nullptr, size_t(file_size), PROT_READ, MAP_PRIVATE, fd, 0);
+  if (mapped == MAP_FAILED) return CantLoad(errno);
+  *data = static_cast<const unsigned char*>(mapped);
+  *size = size_t(file_size);
+  return Status::OK();
+}
+
 }  // namespace
 
 Status ReadWholeFile(const std::string& path, WholeFile* file, size_t head_size,
                      const HeadCheck& check_head) noexcept {
   *file = WholeFile();
-  // Without O_NONBLOCK, opening a FIFO would wait for a writer; whatever is
-  // not a regular file is refused right after the open anyway.
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) return CantLoad(errno);
-  struct stat st = {};
-  Status status;
-  try {
-    if (fstat(fd, &st) != 0) {
-      status = CantLoad(errno);
-    } else if (S_ISDIR(st.st_mode)) {
-      status = CantLoad(EISDIR);
-    } else if (!S_ISREG(st.st_mode)) {
-      status = CantLoad("not a regular file");
-    } else {
-      status = ReadOpenFile(fd, st.st_size, file, head_size, check_head);
-    }
-  } catch (const std::bad_alloc&) {
-    status = OutOfMemory();
-  } catch (const std::length_error&) {
-    status = OutOfMemory();
-  }
-  close(fd);
+  int fd = -1;
+  long long size = 0;
+  Status status = WithoutThrowing([&] {
+    Status opened = OpenRegularFile(path, &fd, &size);
+    if (!opened.ok()) return opened;
+    return ReadOpenFile(fd, size, file, head_size, check_head);
+  });
+  if (fd >= 0) close(fd);
   if (!status.ok()) *file = WholeFile();
+  return status;
+}
+
+MappedFile::MappedFile(MappedFile&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+
+MappedFile& MappedFile::operator=(MappedFile&& other) noexcept {
+  if (this != &other) {
+    Reset();
+    data_ = std::exchange(other.data_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+  }
+  return *this;
+}
+
+void MappedFile::Reset() noexcept {
+  if (data_ != nullptr) munmap(const_cast<unsigned char*>(data_), size_);
+  data_ = nullptr;
+  size_ = 0;
+}
+
+Status MapWholeFile(const std::string& path, MappedFile* file, size_t head_size,
+                    const HeadCheck& check_head) noexcept {
+  file->Reset();
+  int fd = -1;
+  long long size = 0;
+  const unsigned char* data = nullptr;
+  size_t mapped_size = 0;
+  Status status = WithoutThrowing([&] {
+    Status opened = OpenRegularFile(path, &fd, &size);
+    if (!opened.ok()) return opened;
+    return MapOpenFile(fd, size, &data, &mapped_size, head_size, check_head);
+  });
+  if (fd >= 0) close(fd);  // the mapping holds the file on its own
+  if (status.ok()) {
+    file->data_ = data;
+    file->size_ = mapped_size;
+  }
   return status;
 }
 

@@ -149,28 +149,34 @@ bool ZvonReader::ReadLength(uint32_t* length, bool* wide) {
   return ReadFixed32(length);
 }
 
-bool ZvonReader::ReadString(std::string* text) {
+bool ZvonReader::ReadLongString(StringBytes* string) {
   size_t start = pos_;
   uint32_t length = 0;
   bool wide = false;
   bool ok = ReadLength(&length, &wide);
-  if (ok && !wide) {
-    ok = length <= remaining();
-    if (ok) {
-      if (text) text->assign(reinterpret_cast<const char*>(current()), length);
-      pos_ += length;
-    }
-  } else if (ok) {
-    ok = length <= remaining() / 2;
-    if (ok && text) {
-      std::u16string units(length, u'\0');
-      for (uint32_t i = 0; i < length; ++i) units[i] = char16_t(DecodeFixed16(current() + 2 * i));
-      *text = Utf16ToCp1251(units);
-    }
-    if (ok) pos_ += size_t(length) * 2;
+  if (ok) ok = wide ? length <= remaining() / 2 : length <= remaining();
+  if (!ok) {
+    pos_ = start;
+    return false;
   }
-  if (!ok) pos_ = start;
-  return ok;
+  *string = {current(), length, wide};
+  pos_ += wide ? size_t(length) * 2 : length;
+  return true;
+}
+
+bool ZvonReader::ReadString(std::string* text) {
+  StringBytes string;
+  if (!ReadString(&string)) return false;
+  *text = StringText(string);
+  return true;
+}
+
+std::string StringText(const ZvonReader::StringBytes& string) {
+  if (!string.wide) return std::string(reinterpret_cast<const char*>(string.data), string.length);
+  std::u16string units(string.length, u'\0');
+  for (uint32_t i = 0; i < string.length; ++i)
+    units[i] = char16_t(DecodeFixed16(string.data + 2 * i));
+  return Utf16ToCp1251(units);
 }
 
 }  // namespace abonix

@@ -104,17 +104,36 @@ class ZvonReader {
   bool ReadFixed16(uint32_t* value);
   bool ReadFixed32(uint32_t* value);
   bool ReadCount(uint32_t* count);
-  // A wide string's units are converted to Windows-1251. A null text skips
-  // the string.
+  // A wide string's units are converted to Windows-1251.
   bool ReadString(std::string* text);
+  // A string where it lies: its bytes, or for a wide string its
+  // little-endian UTF-16 units, and how many of them there are.
+  struct StringBytes {
+    const unsigned char* data = nullptr;
+    uint32_t length = 0;
+    bool wide = false;
+  };
+  bool ReadString(StringBytes* string) {
+    // Most strings are short: a length byte below 0xFF and that many bytes.
+    if (pos_ < size_ && data_[pos_] < 0xFF && data_[pos_] < size_ - pos_) {
+      *string = {data_ + pos_ + 1, data_[pos_], false};
+      pos_ += 1 + size_t(data_[pos_]);
+      return true;
+    }
+    return ReadLongString(string);
+  }
 
  private:
   bool ReadLength(uint32_t* length, bool* wide);
+  bool ReadLongString(StringBytes* string);  // any string; the others are short
 
   const unsigned char* data_;
   size_t size_;
   size_t pos_ = 0;
 };
+
+// A string's text in Windows-1251: its bytes, or its units converted.
+std::string StringText(const ZvonReader::StringBytes& string);
 
 // ---- Where things lie ----
 

@@ -31,23 +31,35 @@ std::string ReadFile(const std::string& path, bool* found) {
 
 // Loads bytes from a heap block of exactly their size, so that a read past
 // the end is caught by the address sanitizer.
-Status LoadExact(const std::string& bytes, CPhoneBase* base) {
+Status LoadExact(const std::string& bytes, CPhoneBase* base, const LoadOptions& options = {}) {
   std::unique_ptr<unsigned char[]> block(new unsigned char[bytes.size()]);
   if (!bytes.empty()) std::memcpy(block.get(), bytes.data(), bytes.size());
-  return base->LoadFromMemory(block.get(), bytes.size());
+  return base->LoadFromMemory(block.get(), bytes.size(), options);
 }
 
-// OK with consistent answers, or a failure with a message and an empty store.
+constexpr LoadOptions kWithoutLists = {.map = false, .name_lists = false};
+
+// OK with consistent answers, or a failure with a message and an empty
+// store; the same with the name lists and without them.
 void ExpectLoadsOrFailsCleanly(const std::string& bytes, const std::string& what) {
-  CPhoneBase base;
+  CPhoneBase base, without_lists;
   Status status = LoadExact(bytes, &base);
-  if (status.ok()) {
+  Status status_without_lists = LoadExact(bytes, &without_lists, kWithoutLists);
+  EXPECT_EQ(status.code(), status_without_lists.code()) << what;
+  if (status.ok() && status_without_lists.ok()) {
     EXPECT_EQ(ExerciseDirectory(base), "") << what;
+    EXPECT_EQ(ExerciseDirectory(without_lists), "") << what;
+    EXPECT_EQ(SameDirectory(base, without_lists), "") << what;
   } else {
     EXPECT_STRNE(StatusText(status.code()), "") << what;
-    EXPECT_EQ(base.RecordCount(), 0) << what;
-    EXPECT_TRUE(base.Surnames().empty() && base.FirstNames().empty() && base.Patronymics().empty())
-        << what;
+    for (const CPhoneBase* failed : {&base, &without_lists}) {
+      EXPECT_EQ(failed->RecordCount(), 0) << what;
+      EXPECT_TRUE(failed->Surnames().empty() && failed->FirstNames().empty() &&
+                  failed->Patronymics().empty())
+          << what;
+      EXPECT_EQ(failed->SurnameCount() + failed->FirstNameCount() + failed->PatronymicCount(), 0u)
+          << what;
+    }
   }
 }
 
@@ -94,15 +106,29 @@ TEST(FuzzCorpusTest, SeedsLoadAsMadeFor) {
   }
 }
 
+// Read or mapped, with the name lists or without: every seed file gives what
+// its bytes give from memory.
 TEST(FuzzCorpusTest, LoadFromAFileAgreesWithLoadFromMemory) {
+  const LoadOptions ways[] = {{}, {.map = true}, {.map = true, .name_lists = false}};
   for (const Seed& seed : DirectorySeeds()) {
-    CPhoneBase from_file, from_memory;
-    Status file_status = from_file.Load(kCorpusDir + "/" + seed.name);
+    CPhoneBase from_memory;
     Status memory_status = LoadExact(seed.bytes, &from_memory);
-    EXPECT_EQ(file_status.ok(), memory_status.ok()) << seed.name;
-    EXPECT_EQ(file_status.code(), memory_status.code()) << seed.name;
-    EXPECT_EQ(from_file.RecordCount(), from_memory.RecordCount()) << seed.name;
-    EXPECT_EQ(from_file.Surnames(), from_memory.Surnames()) << seed.name;
+    for (const LoadOptions& way : ways) {
+      const std::string what = seed.name + (way.map ? ", mapped" : ", read") +
+                               (way.name_lists ? "" : ", without the name lists");
+      CPhoneBase from_file;
+      Status file_status = from_file.Load(kCorpusDir + "/" + seed.name, way);
+      EXPECT_EQ(file_status.code(), memory_status.code()) << what;
+      EXPECT_EQ(file_status.detail(), memory_status.detail()) << what;
+      EXPECT_EQ(SameDirectory(from_file, from_memory), "") << what;
+      if (way.name_lists) {
+        EXPECT_EQ(from_file.Surnames(), from_memory.Surnames()) << what;
+        EXPECT_EQ(from_file.PatronymicHashes(), from_memory.PatronymicHashes()) << what;
+      } else {
+        EXPECT_TRUE(from_file.Surnames().empty() && from_file.SurnameHashes().empty()) << what;
+      }
+      if (file_status.ok()) EXPECT_EQ(ExerciseDirectory(from_file), "") << what;
+    }
   }
 }
 

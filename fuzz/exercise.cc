@@ -1,6 +1,7 @@
 #include "fuzz/exercise.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -30,26 +31,38 @@ std::vector<int> Sample(int count) {
   return indices;
 }
 
-std::string CheckNames(const char* what, const std::vector<std::string>& names,
-                       const std::vector<uint64_t>& hashes,
-                       int (CPhoneBase::*index_of)(std::string_view) const,
-                       const CPhoneBase& base) {
-  if (names.size() != hashes.size()) return std::string(what) + ": hash array size differs";
-  for (int j : Sample(int(names.size()))) {
-    if (hashes[j] != NameHash(names[j])) {
-      return std::string(what) + " " + std::to_string(j) + ": stored hash is not NameHash";
-    }
-    int found = (base.*index_of)(names[j]);
-    if (hashes[j] == 0) {
-      if (found != -1) return std::string(what) + ": a name hashing to 0 was found";
+// One name array: its entries, the name list and hashes when the store made
+// them (the same names, and their NameHash), and the lookup of a text.
+struct NameArray {
+  const char* what;
+  size_t count;
+  std::string_view (CPhoneBase::*entry)(size_t) const;
+  const std::vector<std::string>& list;
+  const std::vector<uint64_t>& hashes;
+  int (CPhoneBase::*index_of)(std::string_view) const;
+};
+
+std::string CheckNames(const CPhoneBase& base, const NameArray& a) {
+  const std::string what = a.what;
+  auto name = [&](size_t j) { return (base.*a.entry)(j); };
+  const bool lists = !a.list.empty() || !a.hashes.empty();
+  if (lists && (a.list.size() != a.count || a.hashes.size() != a.count))
+    return what + ": the name list or its hashes differ in size from the names";
+  for (int j : Sample(int(a.count))) {
+    const uint64_t hash = NameHash(name(j));
+    if (name(j).find('\0') != std::string_view::npos)
+      return what + " " + std::to_string(j) + ": holds a zero byte";
+    if (lists && (a.list[j] != name(j) || a.hashes[j] != hash))
+      return what + " " + std::to_string(j) + ": the name list or its hash differs";
+    int found = (base.*a.index_of)(name(j));
+    if (hash == 0) {
+      if (found != -1) return what + ": a name hashing to 0 was found";
       continue;
     }
-    if (found < 0 || found > j || hashes[found] != hashes[j]) {
-      return std::string(what) + " " + std::to_string(j) + ": IndexOf gave " +
-             std::to_string(found);
-    }
+    if (found < 0 || found > j || NameHash(name(size_t(found))) != hash)
+      return what + " " + std::to_string(j) + ": IndexOf gave " + std::to_string(found);
     for (int k = 0; k < found; ++k) {
-      if (hashes[k] == hashes[j]) return std::string(what) + ": IndexOf is not the lowest index";
+      if (NameHash(name(size_t(k))) == hash) return what + ": IndexOf is not the lowest index";
     }
   }
   return {};
@@ -84,19 +97,37 @@ std::string CheckPattern(const CPhoneBase& base, const uint8_t pattern[7]) {
 
 }  // namespace
 
+std::string SameDirectory(const CPhoneBase& a, const CPhoneBase& b) {
+  if (a.RecordCount() != b.RecordCount()) return "the record counts differ";
+  const size_t record_bytes = size_t(a.RecordCount()) * kRecordSize;
+  if (record_bytes != 0 && std::memcmp(a.RecordBytes(), b.RecordBytes(), record_bytes) != 0)
+    return "the records differ";
+  for (auto [what, count, entry] :
+       {std::tuple{"surname", &CPhoneBase::SurnameCount, &CPhoneBase::SurnameEntry},
+        {"first name", &CPhoneBase::FirstNameCount, &CPhoneBase::FirstNameEntry},
+        {"patronymic", &CPhoneBase::PatronymicCount, &CPhoneBase::PatronymicEntry}}) {
+    if ((a.*count)() != (b.*count)()) return std::string(what) + " counts differ";
+    for (size_t j = 0; j < (a.*count)(); ++j) {
+      if ((a.*entry)(j) != (b.*entry)(j))
+        return std::string(what) + " " + std::to_string(j) + " differs";
+    }
+  }
+  return {};
+}
+
 std::string ExerciseDirectory(const CPhoneBase& base) {
   const int count = base.RecordCount();
   std::string problem;
-  if (!(problem = CheckNames("surname", base.Surnames(), base.SurnameHashes(),
-                             &CPhoneBase::SurnameIndexOf, base))
-           .empty() ||
-      !(problem = CheckNames("first name", base.FirstNames(), base.FirstNameHashes(),
-                             &CPhoneBase::FirstNameIndexOf, base))
-           .empty() ||
-      !(problem = CheckNames("patronymic", base.Patronymics(), base.PatronymicHashes(),
-                             &CPhoneBase::PatronymicIndexOf, base))
-           .empty()) {
-    return problem;
+  const NameArray arrays[] = {
+      {"surname", base.SurnameCount(), &CPhoneBase::SurnameEntry, base.Surnames(),
+       base.SurnameHashes(), &CPhoneBase::SurnameIndexOf},
+      {"first name", base.FirstNameCount(), &CPhoneBase::FirstNameEntry, base.FirstNames(),
+       base.FirstNameHashes(), &CPhoneBase::FirstNameIndexOf},
+      {"patronymic", base.PatronymicCount(), &CPhoneBase::PatronymicEntry, base.Patronymics(),
+       base.PatronymicHashes(), &CPhoneBase::PatronymicIndexOf},
+  };
+  for (const NameArray& array : arrays) {
+    if (!(problem = CheckNames(base, array)).empty()) return problem;
   }
 
   std::string untouched = "untouched";

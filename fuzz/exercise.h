@@ -14,6 +14,11 @@ namespace abonix {
 // bounded sample of records and names, so it stays fast on any input.
 std::string ExerciseDirectory(const CPhoneBase& base);
 
+// Whether two loads hold the same directory: the same records and the same
+// names (compared through their entries, with or without the name lists).
+// The first difference, or the empty string.
+std::string SameDirectory(const CPhoneBase& a, const CPhoneBase& b);
+
 }  // namespace abonix
 
 #endif  // ABONIX_FUZZ_EXERCISE_H_

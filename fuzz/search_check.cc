@@ -117,10 +117,22 @@ class Checker {
  public:
   Checker(const CPhoneBase& base, Source* in, SearchCoverage* coverage)
       : base_(base), in_(in), cov_(coverage) {
+    // The names as the store gives them, whether it made its name lists or
+    // not, and their hashes, by a plain look at each.
+    for (size_t j = 0; j < base.SurnameCount(); ++j) surnames_.emplace_back(base.SurnameEntry(j));
+    for (size_t j = 0; j < base.FirstNameCount(); ++j)
+      first_names_.emplace_back(base.FirstNameEntry(j));
+    for (size_t j = 0; j < base.PatronymicCount(); ++j)
+      patronymics_.emplace_back(base.PatronymicEntry(j));
+    for (auto [names, hashes] : {std::pair{&surnames_, &surname_hashes_},
+                                 {&first_names_, &first_name_hashes_},
+                                 {&patronymics_, &patronymic_hashes_}}) {
+      for (const std::string& name : *names) hashes->push_back(NameHash(name));
+    }
     const int n = base.RecordCount();
     for (int i = 0; i < n; ++i) {
       uint32_t s = base.SurnameAt(i);
-      if (s < base.Surnames().size()) ++group_size_[s];
+      if (s < surnames_.size()) ++group_size_[s];
     }
   }
 
@@ -173,9 +185,9 @@ class Checker {
         return r < 0 ? -1 : int((base_.*field)(r));
     }
   }
-  int SurnameKey() { return Key(&CPhoneBase::SurnameAt, base_.Surnames().size()); }
-  int FirstKey() { return Key(&CPhoneBase::FirstNameAt, base_.FirstNames().size()); }
-  int PatronymicKey() { return Key(&CPhoneBase::PatronymicAt, base_.Patronymics().size()); }
+  int SurnameKey() { return Key(&CPhoneBase::SurnameAt, surnames_.size()); }
+  int FirstKey() { return Key(&CPhoneBase::FirstNameAt, first_names_.size()); }
+  int PatronymicKey() { return Key(&CPhoneBase::PatronymicAt, patronymics_.size()); }
   std::vector<int32_t> OwnerWalk(int s, int f, int p) {
     return Walk([&](int before) { return base_.FindByOwner(s, f, p, before); });
   }
@@ -374,19 +386,19 @@ class Checker {
       form.owner_mode = true;
       const int mode = (how >> 1) % int(kSurnameModes.size());  // the search-mode box's entry
       form.surname_mode = SurnameModeAt(mode);
-      form.surname.text = Typed(base_.Surnames());
-      form.first_name.text = Typed(base_.FirstNames());
-      form.patronymic.text = Typed(base_.Patronymics());
+      form.surname.text = Typed(surnames_);
+      form.first_name.text = Typed(first_names_);
+      form.patronymic.text = Typed(patronymics_);
       if (form.surname.text.empty() && form.first_name.text.empty() && form.patronymic.text.empty())
         return;  // a phone search with an empty phone box
       if (MbsICmp(form.surname.text, kAboutSurname) == 0) return;
       auto key = [](const std::string& text, const std::vector<uint64_t>& hashes) {
         return text.empty() ? -1 : PlainIndexOf(hashes, text);
       };
-      int f = key(form.first_name.text, base_.FirstNameHashes());
-      int p = key(form.patronymic.text, base_.PatronymicHashes());
+      int f = key(form.first_name.text, first_name_hashes_);
+      int p = key(form.patronymic.text, patronymic_hashes_);
       if (mode == 0) {
-        int s = key(form.surname.text, base_.SurnameHashes());
+        int s = key(form.surname.text, surname_hashes_);
         refused = (!form.surname.text.empty() && s < 0) ||
                   (!form.first_name.text.empty() && f < 0) ||
                   (!form.patronymic.text.empty() && p < 0);
@@ -394,10 +406,9 @@ class Checker {
       } else {
         // Each matching surname, in the order of the array, brings the
         // records of the lowest surname with its hash, last record first.
-        const std::vector<std::string>& surnames = base_.Surnames();
-        for (const std::string& surname : surnames) {
+        for (const std::string& surname : surnames_) {
           if (!PlainSurnameMatch(mode, surname, form.surname.text)) continue;
-          std::vector<int32_t> one = OwnerWalk(PlainIndexOf(base_.SurnameHashes(), surname), f, p);
+          std::vector<int32_t> one = OwnerWalk(PlainIndexOf(surname_hashes_, surname), f, p);
           expected.insert(expected.end(), one.begin(), one.end());
         }
       }
@@ -422,6 +433,8 @@ class Checker {
   const CPhoneBase& base_;
   Source* in_;
   SearchCoverage* cov_;
+  std::vector<std::string> surnames_, first_names_, patronymics_;
+  std::vector<uint64_t> surname_hashes_, first_name_hashes_, patronymic_hashes_;
   std::unordered_map<int, size_t> group_size_;
   std::string problem_;
 };
@@ -430,19 +443,26 @@ class Checker {
 
 std::string CheckSearchPaths(const uint8_t* data, size_t size, SearchCoverage* coverage) {
   Source in(data, size);
-  const bool indexes_first = in.Byte() & 1;
+  const uint8_t how = in.Byte();
+  const bool indexes_first = how & 1;
+  // With the name lists, or with the names where they lie, as `zvon find`
+  // loads them: the answers must not care.
+  LoadOptions options;
+  options.name_lists = !(how & 2);
   ZvonContents contents = MakeDirectory(&in);
   const std::string bytes = EncodeZvon(contents);
   CPhoneBase base;
-  Status status = base.LoadFromMemory(bytes.data(), bytes.size());
+  Status status = base.LoadFromMemory(bytes.data(), bytes.size(), options);
   if (!status.ok())
     return std::string("a made directory does not load: ") + StatusText(status.code());
   if (coverage) {
-    std::unordered_map<uint64_t, std::string> first_of_hash;
-    for (const std::vector<std::string>* names :
-         {&base.Surnames(), &base.FirstNames(), &base.Patronymics()}) {
+    std::unordered_map<uint64_t, std::string_view> first_of_hash;
+    for (auto [count, entry] : {std::pair{base.SurnameCount(), &CPhoneBase::SurnameEntry},
+                                {base.FirstNameCount(), &CPhoneBase::FirstNameEntry},
+                                {base.PatronymicCount(), &CPhoneBase::PatronymicEntry}}) {
       first_of_hash.clear();
-      for (const std::string& name : *names) {
+      for (size_t j = 0; j < count; ++j) {
+        const std::string_view name = (base.*entry)(j);
         auto [it, added] = first_of_hash.try_emplace(NameHash(name), name);
         if (!added && it->second != name) ++coverage->colliding_names;
       }

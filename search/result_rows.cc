@@ -42,20 +42,34 @@ std::string RowText(const CPhoneBase& base, int record, int column_count) {
 
 namespace {
 
-// The names a name column shows. The number column has none.
-const std::vector<std::string>& NamesOf(const CPhoneBase& base, Column column) {
-  static const std::vector<std::string> kNoNames;
+// How many names a name column's array holds, and name j of it. The number
+// column has none.
+size_t NameCount(const CPhoneBase& base, Column column) {
   switch (column) {
     case Column::kNumber:
-      return kNoNames;
+      return 0;
     case Column::kSurname:
-      return base.Surnames();
+      return base.SurnameCount();
     case Column::kFirstName:
-      return base.FirstNames();
+      return base.FirstNameCount();
     case Column::kPatronymic:
-      return base.Patronymics();
+      return base.PatronymicCount();
   }
-  return kNoNames;
+  return 0;
+}
+
+std::string_view NameEntry(const CPhoneBase& base, Column column, size_t j) {
+  switch (column) {
+    case Column::kNumber:
+      break;
+    case Column::kSurname:
+      return base.SurnameEntry(j);
+    case Column::kFirstName:
+      return base.FirstNameEntry(j);
+    case Column::kPatronymic:
+      return base.PatronymicEntry(j);
+  }
+  return {};
 }
 
 // Record r's raw field of a name column; the number column's number.
@@ -131,10 +145,7 @@ bool ForEachLine(const CPhoneBase& base, const int32_t* results, size_t count, P
       }
       const int32_t r = results[k];
       if (r < 0 || r >= records) continue;
-      const uint32_t s = base.SurnameAt(r), f = base.FirstNameAt(r), p = base.PatronymicAt(r);
-      if (s < base.Surnames().size()) __builtin_prefetch(&base.Surnames()[s]);
-      if (f < base.FirstNames().size()) __builtin_prefetch(&base.FirstNames()[f]);
-      if (p < base.Patronymics().size()) __builtin_prefetch(&base.Patronymics()[p]);
+      base.PrefetchNames(r);
       block[n++] = {base.NumberAt(r), {}, {}, {}};
     }
     n = 0;
@@ -236,7 +247,7 @@ void RowSorter::PrepareInBackground() {
       auto tables = std::make_unique<RankTables>();
       for (const ColumnInfo& info : kColumns) {
         if (info.column == Column::kNumber) continue;
-        MakeRanks(NamesOf(base_, info.column), &tables->ranks[static_cast<int>(info.column)]);
+        MakeRanks(base_, info.column, &tables->ranks[static_cast<int>(info.column)]);
       }
       prepared_ = std::move(tables);
       ready_.store(prepared_.get(), std::memory_order_release);
@@ -250,22 +261,22 @@ const std::vector<uint32_t>& RowSorter::Ranks(Column column) {
   const int slot = static_cast<int>(column);
   if (const RankTables* ready = ready_.load(std::memory_order_acquire)) return ready->ranks[slot];
   std::vector<uint32_t>& ranks = own_.ranks[slot];
-  const std::vector<std::string>& names = NamesOf(base_, column);
-  if (ranks.size() != names.size() + 1) MakeRanks(names, &ranks);
+  if (ranks.size() != NameCount(base_, column) + 1) MakeRanks(base_, column, &ranks);
   return ranks;
 }
 
-void RowSorter::MakeRanks(const std::vector<std::string>& names, std::vector<uint32_t>* out) {
+void RowSorter::MakeRanks(const CPhoneBase& base, Column column, std::vector<uint32_t>* out) {
   std::vector<uint32_t>& ranks = *out;
   // Names in their displayed form, ordered once; names that compare equal
   // share a rank. The last slot stands for "no name" and ranks with the empty text.
-  std::vector<std::string> shown(names.size());
-  for (size_t i = 0; i < names.size(); ++i) shown[i] = CapitalizeFirst(names[i]);
-  std::vector<uint32_t> order(names.size());
+  const size_t count = NameCount(base, column);
+  std::vector<std::string> shown(count);
+  for (size_t i = 0; i < count; ++i) shown[i] = CapitalizeFirst(NameEntry(base, column, i));
+  std::vector<uint32_t> order(count);
   std::iota(order.begin(), order.end(), 0);
   std::sort(order.begin(), order.end(),
             [&](uint32_t a, uint32_t b) { return MbsICmp(shown[a], shown[b]) < 0; });
-  ranks.assign(names.size() + 1, 0);
+  ranks.assign(count + 1, 0);
   uint32_t rank = 0;
   for (size_t k = 0; k < order.size(); ++k) {
     if (k > 0 && MbsICmp(shown[order[k - 1]], shown[order[k]]) != 0) ++rank;

@@ -104,7 +104,7 @@ class RowSorter {
   struct RankTables {
     std::vector<uint32_t> ranks[kColumnCount];  // per name array: rank of each name, 0 for empty
   };
-  static void MakeRanks(const std::vector<std::string>& names, std::vector<uint32_t>* ranks);
+  static void MakeRanks(const CPhoneBase& base, Column column, std::vector<uint32_t>* ranks);
 
   const CPhoneBase& base_;
   RankTables own_;                        // made by the sorts themselves

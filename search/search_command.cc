@@ -227,15 +227,14 @@ SearchOutcome Search::ScanSurnames(int first_key, int patronymic_key) {
       return outcome;
     }
   }
-  const std::vector<std::string>& surnames = base_.Surnames();
-  const int n = static_cast<int>(surnames.size());
+  const int n = static_cast<int>(base_.SurnameCount());
   // Which surnames match is decided in one pass over the surnames; each match
   // brings the records of the lowest surname with its hash, last record
   // first, and the records of all matches are collected together.
   std::vector<int> matched;
   std::vector<int32_t> keys;
   for (int j = 0; j < n; ++j) {
-    if (none || !SurnameMatches(form_.surname_mode, surnames[j], typed)) continue;
+    if (none || !SurnameMatches(form_.surname_mode, base_.SurnameEntry(j), typed)) continue;
     matched.push_back(j);
     keys.push_back(base_.SurnameIndexAt(j));
   }

@@ -500,6 +500,29 @@ hostile)
   contains out 'built.Zvon: 1 records'
   ;;
 
+truncated)
+  # A directory cut short while find has it loaded (mapped) ends as the load
+  # of a damaged file does: its one line and exit code 1, not a bus error.
+  # find reads its batch only once the directory is in, so opening the FIFO
+  # for writing returns just then: the file is cut after the load and before
+  # the search, every time.
+  run 0 gen --records 200000 --seed 7 -o big.Zvon
+  number=$("$ZVON" dump big.Zvon | sed -n 2p | cut -d, -f1)
+  mkfifo queries
+  "$ZVON" find big.Zvon --batch queries >out 2>err &
+  find_pid=$!
+  timeout 30 bash -c 'exec 3>queries && truncate -s 4096 big.Zvon && echo "$1" >&3' _ "$number" ||
+    fail "find never read its queries: $(cat err)"
+  wait "$find_pid"
+  code=$?
+  [ "$code" -eq 1 ] || fail "find over the cut file exited $code, expected 1; stderr: $(cat err)"
+  [ "$(cat err)" = "zvon: big.Zvon: Damaged database file" ] || fail "stderr: $(cat err)"
+  [ -s out ] && fail "results from the cut file: $(cat out)"
+  # What is left of it is refused at load with the same line.
+  run 1 find big.Zvon --phone "$number"
+  [ "$(cat err)" = "zvon: big.Zvon: Damaged database file" ] || fail "stderr: $(cat err)"
+  ;;
+
 *)
   fail "unknown case"
   ;;
