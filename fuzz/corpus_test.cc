@@ -127,7 +127,9 @@ TEST(FuzzCorpusTest, LoadFromAFileAgreesWithLoadFromMemory) {
       } else {
         EXPECT_TRUE(from_file.Surnames().empty() && from_file.SurnameHashes().empty()) << what;
       }
-      if (file_status.ok()) EXPECT_EQ(ExerciseDirectory(from_file), "") << what;
+      if (file_status.ok()) {
+        EXPECT_EQ(ExerciseDirectory(from_file), "") << what;
+      }
     }
   }
 }
