@@ -1,6 +1,7 @@
 #include "search/result_rows.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <numeric>
 #include <system_error>
@@ -370,40 +371,56 @@ bool SortByNumberFromIndex(const CPhoneBase& base, const CPhoneBase::NumberOrder
   };
 
   // Rows are read with the bitmap words of rows further on requested early.
+  // Large sorts share each pass between two threads: each part marks its
+  // rows in a bitmap of its own, and a row given twice shows as fewer
+  // marks than rows once they are merged.
   constexpr size_t kAhead = 32;
-  std::vector<uint64_t> in_rows(words, 0);
+  const int parts = n >= (size_t(1) << 20) && std::thread::hardware_concurrency() >= 2 ? 2 : 1;
+  std::vector<uint64_t> marks[2];
   std::vector<uint32_t> place(rank_before[words]);  // by rank: where the row stands
-  for (size_t k = 0; k < n; ++k) {
-    if (k + kAhead < n) {
-      const size_t ahead = size_t(uint32_t(source(k + kAhead))) >> 6;
-      if (ahead < words) {
-        __builtin_prefetch(&in_rows[ahead], 1);
-        __builtin_prefetch(&shares[ahead]);
+  std::atomic<bool> outside{false}, twice{false};
+  for (int part = 0; part < parts; ++part) marks[part].assign(words, 0);
+  InParts(n, parts, [&](int part, size_t begin, size_t end) {
+    uint64_t* mine = marks[part].data();
+    for (size_t k = begin; k < end; ++k) {
+      if (k + kAhead < end) {
+        const size_t ahead = size_t(uint32_t(source(k + kAhead))) >> 6;
+        if (ahead < words) {
+          __builtin_prefetch(&mine[ahead], 1);
+          __builtin_prefetch(&shares[ahead]);
+        }
       }
+      const int32_t row = source(k);
+      if (row < 0 || size_t(row) >= count) {
+        outside = true;
+        return;
+      }
+      const size_t r = size_t(row);
+      const uint64_t mask = uint64_t(1) << (r & 63);
+      if (mine[r >> 6] & mask) {
+        twice = true;
+        return;
+      }
+      mine[r >> 6] |= mask;
+      if (shares[r >> 6] & mask)
+        std::atomic_ref<uint32_t>(place[rank_of(r)]).store(uint32_t(k), std::memory_order_relaxed);
     }
-    const int32_t row = source(k);
-    if (row < 0 || size_t(row) >= count) return false;
-    const size_t r = size_t(row);
-    uint64_t& word = in_rows[r >> 6];
-    const uint64_t mask = uint64_t(1) << (r & 63);
-    if (word & mask) return false;
-    word |= mask;
-    if (shares[r >> 6] & mask) place[rank_of(r)] = uint32_t(k);
+  });
+  if (outside || twice) return false;
+  std::vector<uint64_t>& in_rows = marks[0];
+  size_t marked = 0;
+  for (size_t w = 0; w < words; ++w) {
+    if (parts > 1) in_rows[w] |= marks[1][w];
+    marked += size_t(__builtin_popcountll(in_rows[w]));
   }
-  // Every record a row once: no record needs looking up in the walk.
+  if (marked != n) return false;
+  marks[1] = std::vector<uint64_t>();
+  // Every record a row once: no record needs looking up in the walk, and
+  // each place of the order is one place of the output.
   const bool every_record = n == count;
 
   // The source has been read in full: the output may be the source itself.
   out.Prepare(n);
-  size_t at = 0;
-  // One number's rows, (place, record); a number seldom has more than a few.
-  std::vector<std::pair<uint32_t, int32_t>> group;
-  group.reserve(64);
-  auto flush = [&] {
-    if (group.size() > 1) std::sort(group.begin(), group.end());
-    for (const auto& entry : group) out.Set(at++, entry.second);
-    group.clear();
-  };
   const uint64_t* rows = in_rows.data();
   const uint64_t* starts = index.group_starts;
   const RecordIndexArray& order = *index.order;
@@ -411,30 +428,54 @@ bool SortByNumberFromIndex(const CPhoneBase& base, const CPhoneBase::NumberOrder
   // Whether place k of the order holds a number of its own: it starts a
   // group and so does the next place.
   auto alone = [&](size_t k) { return bit(starts, k) && (k + 1 == size || bit(starts, k + 1)); };
-  auto visit = [&](size_t k) {
-    if (!every_record && k + kAhead < size)
-      __builtin_prefetch(&rows[size_t(order[k + kAhead]) >> 6]);
-    const int32_t record = order[k];
-    const size_t r = size_t(record);
-    if (!every_record && !bit(rows, r)) return;
-    if (alone(k)) {
-      out.Set(at++, record);
+  // Walks places [begin, end) of the order in the sort's direction, writing
+  // from output place at.
+  auto walk = [&](size_t begin, size_t end, size_t at) {
+    // One number's rows, (place, record); a number seldom has more than a few.
+    std::vector<std::pair<uint32_t, int32_t>> group;
+    group.reserve(64);
+    auto flush = [&] {
+      if (group.size() > 1) std::sort(group.begin(), group.end());
+      for (const auto& entry : group) out.Set(at++, entry.second);
+      group.clear();
+    };
+    auto visit = [&](size_t k) {
+      if (!every_record && k + kAhead < end)
+        __builtin_prefetch(&rows[size_t(order[k + kAhead]) >> 6]);
+      const int32_t record = order[k];
+      const size_t r = size_t(record);
+      if (!every_record && !bit(rows, r)) return;
+      if (alone(k)) {
+        out.Set(at++, record);
+      } else {
+        group.emplace_back(place[rank_of(r)], record);
+      }
+    };
+    if (descending) {
+      for (size_t k = end; k-- > begin;) {
+        visit(k);
+        if (bit(starts, k)) flush();
+      }
     } else {
-      group.emplace_back(place[rank_of(r)], record);
+      for (size_t k = begin; k < end; ++k) {
+        if (bit(starts, k)) flush();
+        visit(k);
+      }
     }
+    flush();
   };
-  if (descending) {
-    for (size_t k = size; k-- > 0;) {
-      visit(k);
-      if (bit(starts, k)) flush();
-    }
-  } else {
-    for (size_t k = 0; k < size; ++k) {
-      if (bit(starts, k)) flush();
-      visit(k);
-    }
+  if (!every_record || parts == 1) {
+    walk(0, size, 0);
+    return true;
   }
-  flush();
+  // Split where a number's records begin, so that no number is cut in two.
+  size_t middle = size / 2;
+  while (middle < size && !bit(starts, middle)) ++middle;
+  InParts(2, 2, [&](int part, size_t, size_t) {
+    const bool first = part == 0;
+    const size_t begin = first ? 0 : middle, end = first ? middle : size;
+    walk(begin, end, descending ? size - end : begin);
+  });
   return true;
 }
 

@@ -261,15 +261,23 @@ TEST(RowSorterTest, AnyOrderMatchesAStableSortOfTheCells) {
 
 // With the number index built, many rows are ordered by a walk of it; the
 // order must be the counting sort's, rows of one number keeping the order
-// they had. Numbers here repeat often, and some rows are left out.
-TEST(RowSorterTest, NumberSortFromTheIndexKeepsTheOrderOfEqualNumbers) {
+// they had. Numbers here repeat often, and some rows are left out. The large
+// directory is sorted by two threads, each walking half of the index.
+class NumberSortFromTheIndex : public ::testing::TestWithParam<std::pair<int, uint32_t>> {};
+
+TEST_P(NumberSortFromTheIndex, KeepsTheOrderOfEqualNumbers) {
+  const auto [records, distinct] = GetParam();
   std::mt19937 rng(11);
   ZvonContents c;
   c.surnames = {Cp("иванов")};
   c.first_names = {Cp("иван")};
   c.patronymics = {Cp("иванович")};
-  for (int i = 0; i < 4000; ++i)
-    c.records.push_back({1000000 + uint32_t(rng() % 700) * 9001, 0, 0, 0});
+  // One record in fifty has the middle number: the halves of the order
+  // meet inside its records.
+  for (int i = 0; i < records; ++i) {
+    const uint32_t pick = i % 50 == 0 ? distinct / 2 : uint32_t(rng() % distinct);
+    c.records.push_back({1000000 + pick * 3, 0, 0, 0});
+  }
   std::string bytes = EncodeZvon(c);
   CPhoneBase plain, indexed;
   ASSERT_TRUE(plain.LoadFromMemory(bytes.data(), bytes.size()).ok());
@@ -277,19 +285,30 @@ TEST(RowSorterTest, NumberSortFromTheIndexKeepsTheOrderOfEqualNumbers) {
   indexed.BuildIndexes();
   ASSERT_NE(indexed.NumberOrderIfBuilt().order, nullptr);
 
-  std::vector<int32_t> all(size_t(plain.RecordCount()));
+  std::vector<uint32_t> number(size_t(plain.RecordCount()));
+  for (size_t r = 0; r < number.size(); ++r) number[r] = plain.NumberAt(int(r));
+  auto sorted = [&](std::vector<int32_t> rows, bool reverse) {
+    std::stable_sort(rows.begin(), rows.end(), [&](int32_t a, int32_t b) {
+      return reverse ? number[a] < number[b] : number[a] > number[b];
+    });
+    return rows;
+  };
+
+  std::vector<int32_t> all(number.size());
   for (size_t k = 0; k < all.size(); ++k) all[k] = int32_t(k);
   std::shuffle(all.begin(), all.end(), rng);
   std::vector<int32_t> quarter(all.begin(), all.begin() + all.size() / 4);
   std::vector<int32_t> repeated = quarter;
   repeated.push_back(quarter[7]);  // a row twice: sorted the other way, with the same result
-  for (const std::vector<int32_t>* rows : {&all, &quarter, &repeated}) {
+  std::vector<int32_t> all_and_one_again = all;
+  all_and_one_again.push_back(all[7]);
+  std::vector<std::vector<int32_t>*> row_sets = {&all, &all_and_one_again};
+  if (records < 100000) row_sets = {&all, &quarter, &repeated};
+  for (const std::vector<int32_t>* rows : row_sets) {
+    const std::vector<int32_t> backwards(rows->rbegin(), rows->rend());
     for (bool reverse : {false, true}) {
-      std::vector<int32_t> expected = *rows;
-      std::stable_sort(expected.begin(), expected.end(), [&](int32_t a, int32_t b) {
-        return reverse ? plain.NumberAt(a) < plain.NumberAt(b)
-                       : plain.NumberAt(a) > plain.NumberAt(b);
-      });
+      const std::vector<int32_t> expected = sorted(*rows, reverse);
+      const std::vector<int32_t> expected_backwards = sorted(backwards, reverse);
       for (const CPhoneBase* base : {&plain, &indexed}) {
         RowSorter sorter(*base);
         std::vector<int32_t> in_place = *rows;
@@ -297,18 +316,19 @@ TEST(RowSorterTest, NumberSortFromTheIndexKeepsTheOrderOfEqualNumbers) {
         EXPECT_EQ(in_place, expected) << rows->size() << " " << reverse;
         RecordIndexArray packed;
         sorter.Sort(Column::kNumber, reverse, *rows, /*backwards=*/true, &packed);
-        std::vector<int32_t> backwards(rows->rbegin(), rows->rend());
-        std::stable_sort(backwards.begin(), backwards.end(), [&](int32_t a, int32_t b) {
-          return reverse ? plain.NumberAt(a) < plain.NumberAt(b)
-                         : plain.NumberAt(a) > plain.NumberAt(b);
-        });
         std::vector<int32_t> unpacked(packed.size());
         for (size_t k = 0; k < unpacked.size(); ++k) unpacked[k] = packed[k];
-        EXPECT_EQ(unpacked, backwards) << rows->size() << " " << reverse;
+        EXPECT_EQ(unpacked, expected_backwards) << rows->size() << " " << reverse;
       }
     }
   }
 }
+
+// A few thousand records with a few hundred numbers; a million and more with
+// numbers shared by some records and not others.
+INSTANTIATE_TEST_SUITE_P(RowSorterTest, NumberSortFromTheIndex,
+                         ::testing::Values(std::pair{4000, 700u},
+                                           std::pair{(1 << 20) + 77, 1500000u}));
 
 }  // namespace
 }  // namespace abonix
