@@ -74,7 +74,7 @@ std::string_view NameEntry(const CPhoneBase& base, Column column, size_t j) {
 }
 
 // Record r's raw field of a name column; the number column's number.
-uint32_t NameField(const CPhoneBase& base, Column column, int r) {
+[[gnu::always_inline]] inline uint32_t NameField(const CPhoneBase& base, Column column, int r) {
   switch (column) {
     case Column::kNumber:
       return base.NumberAt(r);
