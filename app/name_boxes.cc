@@ -29,16 +29,19 @@ CAutoCombo* NameBoxes::BoxOf(QObject* object) const {
   return nullptr;
 }
 
-void NameBoxes::Fill(CAutoCombo& box, const std::vector<std::string>& names, char letter) {
+void NameBoxes::Fill(CAutoCombo& box, size_t count, std::function<std::string_view(size_t)> name,
+                     char letter) {
   WaitCursor wait;
-  box.Fill(names, letter);
+  box.Fill(NameListModel::Names{count, std::move(name)}, letter);
 }
 
 void NameBoxes::OnFocusIn(CAutoCombo* box) {
   if (box == first_name_ && box->count() == 0) {
-    Fill(*box, base_.FirstNames(), 0);
+    Fill(
+        *box, base_.FirstNameCount(), [this](size_t j) { return base_.FirstNameEntry(j); }, 0);
   } else if (box == patronymic_ && box->count() == 0) {
-    Fill(*box, base_.Patronymics(), 0);
+    Fill(
+        *box, base_.PatronymicCount(), [this](size_t j) { return base_.PatronymicEntry(j); }, 0);
   }
 }
 
@@ -51,7 +54,9 @@ void NameBoxes::OnSurnameEdited() {
 
   WaitCursor wait;
   surname_letter_ = lowered[0];
-  Fill(*surname_, base_.Surnames(), surname_letter_);
+  Fill(
+      *surname_, base_.SurnameCount(), [this](size_t j) { return base_.SurnameEntry(j); },
+      surname_letter_);
   surname_->SetText(FromCp1251(lowered));  // the reload emptied the field
   surname_->SetEditSel(selection.end, selection.start);
   surname_->OnEditUpdate();

@@ -6,7 +6,10 @@
 
 #include <QObject>
 #include <QString>
+#include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace abonix {
@@ -47,7 +50,8 @@ class NameBoxes : public QObject {
 
  private:
   // Loads a box's list under the wait cursor.
-  static void Fill(CAutoCombo& box, const std::vector<std::string>& names, char letter);
+  static void Fill(CAutoCombo& box, size_t count, std::function<std::string_view(size_t)> name,
+                   char letter);
 
   const CPhoneBase& base_;
   CAutoCombo* surname_;

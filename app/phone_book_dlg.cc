@@ -184,7 +184,11 @@ bool CPhoneBookDlg::LoadDirectory() {
                                    MessageIcon::kExclamation, MessageButtons::kOk);
     return false;
   }
-  const Status status = base_.Load(QFile::encodeName(path).toStdString());
+  // The names stay where they lie in the file's bytes: the boxes and the
+  // searches read them there, and no second copy is made.
+  LoadOptions options;
+  options.name_lists = false;
+  const Status status = base_.Load(QFile::encodeName(path).toStdString(), options);
   if (!status.ok()) {
     const ShownMessage shown = StatusMessage(status);
     CurrentPresenter().ShowMessage(isVisible() ? this : nullptr, shown.text, shown.icon,

@@ -153,7 +153,10 @@ int Bench::Run() {
 bool Bench::Load() {
   file_size_ = FileSize(options_.path);
   Clock::time_point start = Clock::now();
-  Status status = base_.Load(options_.path);
+  // Loaded as the viewer loads it: the names stay where they lie.
+  LoadOptions load_options;
+  load_options.name_lists = false;
+  Status status = base_.Load(options_.path, load_options);
   load_ms_ = MillisecondsSince(start);
   if (!status.ok()) {
     std::fprintf(stderr, "bench_search: %s: %s\n", options_.path.c_str(),
@@ -174,7 +177,9 @@ bool Bench::Load() {
 // of their own, loaded afresh, after the peak memory has been taken.
 void Bench::RunBeforeIndexes() {
   CPhoneBase fresh;
-  if (!fresh.Load(options_.path).ok()) return;
+  LoadOptions load_options;
+  load_options.name_lists = false;
+  if (!fresh.Load(options_.path, load_options).ok()) return;
   std::string surname, first_name;
   fresh.GetRecord(0, &surname, &first_name, nullptr);
   const std::string number = std::to_string(fresh.NumberAt(fresh.RecordCount() / 2));
@@ -291,8 +296,7 @@ void Bench::PickNames() {
   owner_patronymic_ = base_.PatronymicText(base_.PatronymicAt(person));
 
   // The commonest surname and first name: the largest exact-owner answers.
-  std::vector<int> surname_uses(base_.Surnames().size()),
-      first_name_uses(base_.FirstNames().size());
+  std::vector<int> surname_uses(base_.SurnameCount()), first_name_uses(base_.FirstNameCount());
   for (int i = 0; i < count; ++i) {
     if (base_.SurnameAt(i) < surname_uses.size()) ++surname_uses[base_.SurnameAt(i)];
     if (base_.FirstNameAt(i) < first_name_uses.size()) ++first_name_uses[base_.FirstNameAt(i)];
@@ -656,9 +660,8 @@ void Bench::RunResultsText() {
 
 void Bench::Print() const {
   std::printf("Searching %s: %d records, %d surnames, %d first names, %d patronymics, %.1f MB\n",
-              options_.path.c_str(), base_.RecordCount(), int(base_.Surnames().size()),
-              int(base_.FirstNames().size()), int(base_.Patronymics().size()),
-              double(file_size_) / 1e6);
+              options_.path.c_str(), base_.RecordCount(), int(base_.SurnameCount()),
+              int(base_.FirstNameCount()), int(base_.PatronymicCount()), double(file_size_) / 1e6);
   std::printf(
       "Loaded once in %.0f ms. Figures are medians of %s; \"x floor\" is ours / floor,\n"
       "\"x SQLite\" is ours / SQLite (below 1: ours is faster).\n",

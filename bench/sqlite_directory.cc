@@ -97,10 +97,11 @@ bool SqliteDirectory::Open(const std::string& db_path, const std::string& zvon_p
 }
 
 // One name array as UTF-8.
-static std::vector<std::string> Utf8Names(const std::vector<std::string>& names) {
+template <typename Name>
+static std::vector<std::string> Utf8Names(size_t count, Name name) {
   std::vector<std::string> out;
-  out.reserve(names.size());
-  for (const std::string& name : names) out.push_back(Cp1251ToUtf8(name));
+  out.reserve(count);
+  for (size_t j = 0; j < count; ++j) out.push_back(Cp1251ToUtf8(name(j)));
   return out;
 }
 
@@ -122,9 +123,12 @@ bool SqliteDirectory::Fill(const std::string& zvon_path, const CPhoneBase& base,
             error)) {
     return false;
   }
-  std::vector<std::string> surnames = Utf8Names(base.Surnames());
-  std::vector<std::string> first_names = Utf8Names(base.FirstNames());
-  std::vector<std::string> patronymics = Utf8Names(base.Patronymics());
+  std::vector<std::string> surnames =
+      Utf8Names(base.SurnameCount(), [&](size_t j) { return base.SurnameEntry(j); });
+  std::vector<std::string> first_names =
+      Utf8Names(base.FirstNameCount(), [&](size_t j) { return base.FirstNameEntry(j); });
+  std::vector<std::string> patronymics =
+      Utf8Names(base.PatronymicCount(), [&](size_t j) { return base.PatronymicEntry(j); });
   sqlite3_stmt* insert = nullptr;
   if (sqlite3_prepare_v2(db_, "INSERT INTO users VALUES(?1, ?2, ?3, ?4, ?5)", -1, &insert,
                          nullptr) != SQLITE_OK) {

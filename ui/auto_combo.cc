@@ -36,16 +36,21 @@ class VisibleWidthValidator : public QValidator {
 NameListModel::NameListModel(QObject* parent) : QAbstractListModel(parent) {}
 
 void NameListModel::Fill(const std::vector<std::string>& names, char letter) {
+  Fill(Names{names.size(), [&names](size_t i) { return std::string_view(names[i]); }}, letter);
+}
+
+void NameListModel::Fill(Names names, char letter) {
   std::vector<int32_t> entries;
   std::vector<std::string> keys;
-  entries.reserve(names.size());
-  for (size_t i = 0; i < names.size(); ++i) {
-    const std::string& name = names[i];
+  entries.reserve(names.count);
+  for (size_t i = 0; i < names.count; ++i) {
+    const std::string_view name = names.name(i);
     if (name.empty() || (letter != 0 && name[0] != letter)) continue;
     entries.push_back(int32_t(i));
   }
   std::vector<std::string> lowered(entries.size());
-  for (size_t i = 0; i < entries.size(); ++i) lowered[i] = ToLowerCp1251(names[size_t(entries[i])]);
+  for (size_t i = 0; i < entries.size(); ++i)
+    lowered[i] = ToLowerCp1251(names.name(size_t(entries[i])));
   std::vector<uint32_t> order(entries.size());
   std::iota(order.begin(), order.end(), 0u);
   // std::string compares bytes as unsigned; stable, so equal names keep array order.
@@ -59,7 +64,7 @@ void NameListModel::Fill(const std::vector<std::string>& names, char letter) {
   }
 
   beginResetModel();
-  names_ = &names;
+  names_ = std::move(names);
   entries_ = std::move(sorted);
   keys_ = std::move(keys);
   endResetModel();
@@ -82,12 +87,12 @@ int NameListModel::rowCount(const QModelIndex& parent) const {
 }
 
 QVariant NameListModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= int(entries_.size()) || names_ == nullptr) return {};
+  if (!index.isValid() || index.row() >= int(entries_.size()) || !names_.name) return {};
   const int32_t name = entries_[size_t(index.row())];
   switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-      return FromCp1251((*names_)[size_t(name)]);
+      return FromCp1251(names_.name(size_t(name)));
     case Qt::UserRole:
       return name;
     default:
@@ -155,7 +160,13 @@ void CAutoCombo::OnEditUpdate() {
 }
 
 void CAutoCombo::Fill(const std::vector<std::string>& names, char letter) {
-  names_->Fill(names, letter);
+  Fill(
+      NameListModel::Names{names.size(), [&names](size_t i) { return std::string_view(names[i]); }},
+      letter);
+}
+
+void CAutoCombo::Fill(NameListModel::Names names, char letter) {
+  names_->Fill(std::move(names), letter);
   // A reset model makes the box select its first entry: take that back.
   setCurrentIndex(-1);
   lineEdit()->clear();

@@ -6,6 +6,7 @@
 #include <QAbstractListModel>
 #include <QComboBox>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,9 +26,16 @@ class NameListModel : public QAbstractListModel {
  public:
   explicit NameListModel(QObject* parent = nullptr);
 
+  // The names to list: name(i) for i below count, each a view that stays
+  // valid as long as the entries do.
+  struct Names {
+    size_t count = 0;
+    std::function<std::string_view(size_t)> name;
+  };
   // Replaces the entries with every non-empty name of names, or with those
   // whose first byte is letter when letter is not 0 (an exact byte compare).
   // names must outlive the entries.
+  void Fill(Names names, char letter);
   void Fill(const std::vector<std::string>& names, char letter);
 
   // The first entry whose name begins with prefix (Windows-1251), ignoring
@@ -39,7 +47,7 @@ class NameListModel : public QAbstractListModel {
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
  private:
-  const std::vector<std::string>* names_ = nullptr;
+  Names names_;
   std::vector<int32_t> entries_;   // name indices in sorted order
   std::vector<std::string> keys_;  // their lower-case names, parallel to entries_
 };
@@ -64,6 +72,7 @@ class CAutoCombo : public QComboBox {
   void OnEditUpdate();
 
   // Loads the list (see NameListModel::Fill); empties the field and the selection.
+  void Fill(NameListModel::Names names, char letter);
   void Fill(const std::vector<std::string>& names, char letter);
   NameListModel* Names() const { return names_; }
 
