@@ -354,7 +354,8 @@ void CountingPass(size_t n, size_t buckets, int parts, Bucket bucket, Emit emit)
 // read at random. Rows whose number another record shares keep the rows'
 // order among themselves, as the counting sort keeps it: their places in the
 // rows are noted first, by their rank among the records that share. False,
-// with nothing written, when a row is outside the records or appears twice.
+// with nothing written, when a row is outside the records or appears twice,
+// or when more than a quarter of the records share their number.
 template <typename Source, typename Out>
 bool SortByNumberFromIndex(const CPhoneBase& base, const CPhoneBase::NumberOrderView& index,
                            bool descending, Source source, size_t n, Out out) {
@@ -369,6 +370,9 @@ bool SortByNumberFromIndex(const CPhoneBase& base, const CPhoneBase::NumberOrder
     const uint64_t below = (uint64_t(1) << (r & 63)) - 1;
     return rank_before[r >> 6] + uint32_t(__builtin_popcountll(shares[r >> 6] & below));
   };
+  // Where most numbers are shared, nearly every row would be placed twice
+  // at random (noted, then looked up): the counting sort does better.
+  if (rank_before[words] > count / 4) return false;
 
   // Rows are read with the bitmap words of rows further on requested early.
   // Large sorts share each pass between two threads: each part marks its

@@ -261,7 +261,7 @@ TEST(RowSorterTest, AnyOrderMatchesAStableSortOfTheCells) {
 
 // With the number index built, many rows are ordered by a walk of it; the
 // order must be the counting sort's, rows of one number keeping the order
-// they had. Numbers here repeat often, and some rows are left out. The large
+// they had. Numbers here repeat, and some rows are left out. The large
 // directory is sorted by two threads, each walking half of the index.
 class NumberSortFromTheIndex : public ::testing::TestWithParam<std::pair<int, uint32_t>> {};
 
@@ -324,11 +324,13 @@ TEST_P(NumberSortFromTheIndex, KeepsTheOrderOfEqualNumbers) {
   }
 }
 
-// A few thousand records with a few hundred numbers; a million and more with
-// numbers shared by some records and not others.
+// A few thousand records with a few hundred numbers (nearly all shared: the
+// counting sort is used), and with tens of thousands (a few shared: the
+// index is walked); a million and more with a few shared, walked by two
+// threads.
 INSTANTIATE_TEST_SUITE_P(RowSorterTest, NumberSortFromTheIndex,
-                         ::testing::Values(std::pair{4000, 700u},
-                                           std::pair{(1 << 20) + 77, 1500000u}));
+                         ::testing::Values(std::pair{4000, 700u}, std::pair{4000, 40000u},
+                                           std::pair{(1 << 20) + 77, 5000000u}));
 
 }  // namespace
 }  // namespace abonix
