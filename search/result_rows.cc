@@ -189,14 +189,40 @@ size_t LineBound(std::string_view prefix, const LineFields& line, bool utf8) {
 }  // namespace
 
 std::string ResultsText(const CPhoneBase& base, const std::vector<int32_t>& results) {
+  // The text's exact size first, from each name's length in tables small
+  // enough to stay in the cache (a name beyond its array or above its
+  // sentinel counts as empty, as it is written).
+  auto lengths = [](size_t count, uint32_t sentinel, auto name) {
+    std::vector<uint32_t> length(std::min<size_t>(count, size_t(sentinel) + 1));
+    for (size_t j = 0; j < length.size(); ++j) length[j] = uint32_t(name(j).size());
+    return length;
+  };
+  const std::vector<uint32_t> surname =
+      lengths(base.SurnameCount(), kNoSurname, [&](size_t j) { return base.SurnameEntry(j); });
+  const std::vector<uint32_t> first_name =
+      lengths(base.FirstNameCount(), kNoName, [&](size_t j) { return base.FirstNameEntry(j); });
+  const std::vector<uint32_t> patronymic =
+      lengths(base.PatronymicCount(), kNoName, [&](size_t j) { return base.PatronymicEntry(j); });
+  auto length_of = [](const std::vector<uint32_t>& length, uint32_t field) -> size_t {
+    return field < length.size() ? length[field] : 0;
+  };
+  const int records = base.RecordCount();
+  const unsigned char* bytes = base.RecordBytes();
+  constexpr size_t kAhead = 32;
   size_t size = 0;
-  ForEachLine(base, results.data(), results.size(), [&](const LineFields& line) {
+  for (size_t k = 0; k < results.size(); ++k) {
+    if (k + kAhead < results.size()) {
+      const int32_t ahead = results[k + kAhead];
+      if (ahead >= 0 && ahead < records) __builtin_prefetch(bytes + size_t(ahead) * kRecordSize);
+    }
+    const int32_t r = results[k];
+    if (r < 0 || r >= records) continue;
     uint32_t digits = 1;
-    for (uint32_t v = line.number; v >= 10; v /= 10) ++digits;
-    size += digits + 2 + line.surname.size() + 1 + line.first_name.size() + 1 +
-            line.patronymic.size() + 2;
-    return true;
-  });
+    for (uint32_t v = base.NumberAt(r); v >= 10; v /= 10) ++digits;
+    size += digits + 2 + length_of(surname, base.SurnameAt(r)) + 1 +
+            length_of(first_name, base.FirstNameAt(r)) + 1 +
+            length_of(patronymic, base.PatronymicAt(r)) + 2;
+  }
   std::string text;
   text.reserve(size);
   WriteResultsText(

@@ -70,6 +70,10 @@ TEST_F(RowsTest, ResultsTextKeepsTheResultsOrderAndLowerCase) {
   EXPECT_EQ(ResultsText(base_, {}), "");
   EXPECT_EQ(Cp1251ToUtf8(ResultsText(base_, {0, 0})),
             "1234567, иванов иван иванович\r\n1234567, иванов иван иванович\r\n");
+  // The text is sized before it is written: one allocation of exactly its
+  // length, with names missing, empty and above their sentinels counted.
+  const std::string every = ResultsText(base_, {6, 5, 4, 3, 2, 1, 0, -1, 7});
+  EXPECT_EQ(every.capacity(), every.size());
 }
 
 TEST_F(RowsTest, SortOrders) {
