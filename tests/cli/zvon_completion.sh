@@ -39,7 +39,10 @@ expect() {
   fi
 }
 
-expect "zvon " "gen info dump build find --help --version"
+expect "zvon " "gen info dump build find help --help --version"
+expect "zvon help " "gen info dump build find"
+expect "zvon help f" "find"
+expect "zvon help find " ""
 expect "zvon d" "dump"
 expect "zvon --v" "--version"
 # Directory files in any letter case, and folders to go into.

@@ -56,8 +56,18 @@ mapfile -t commands < <(sed -n '/^Commands:/,/^$/p' <<<"$top_help" | sed -nE 's/
 
 # The commands the completion offers as the first word.
 # shellcheck disable=SC2016 # "$cur" is the completion's own text
+# "zvon help COMMAND", when the help names it, is offered too, and then
+# the commands after it.
 first_words=$(sed -nE 's/.*compgen -W "([^"]*)" -- "\$cur".*/\1/p' "$COMPLETION" | head -1)
-same "commands" "${commands[*]} --help --version" "$first_words" "zvon --help" "the completion"
+help_word=
+[[ $top_help == *"zvon help COMMAND"* ]] && help_word=help
+same "commands" "${commands[*]} $help_word --help --version" "$first_words" "zvon --help" \
+  "the completion"
+if [[ -n $help_word ]]; then
+  # shellcheck disable=SC2016 # "$cur" is the completion's own text
+  after_help=$(sed -nE 's/.*cword == 2.*compgen -W "([^"]*)" -- "\$cur".*/\1/p' "$COMPLETION")
+  same "commands after help" "${commands[*]}" "$after_help" "zvon --help" "the completion"
+fi
 
 # The completion's value cases: "--encoding)" and the values it offers.
 completion_values() {
