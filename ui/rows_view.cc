@@ -36,14 +36,19 @@ RowsView::RowsView(QHeaderView* header, QWidget* parent)
 }
 
 void RowsView::setModel(QAbstractItemModel* model) {
-  if (QAbstractItemModel* old = this->model()) disconnect(old, nullptr, this, nullptr);
+  if (model == this->model()) return;
+  // Only this view's own connections go; the base class looks after its own.
+  for (const QMetaObject::Connection& connection : model_connections_) disconnect(connection);
+  model_connections_.clear();
   QAbstractItemView::setModel(model);
   header_->setModel(this->model());
   if (model) {
-    connect(model, &QAbstractItemModel::rowsInserted, this, &RowsView::RowsChanged);
-    connect(model, &QAbstractItemModel::rowsRemoved, this, &RowsView::RowsChanged);
-    connect(model, &QAbstractItemModel::modelReset, this, &RowsView::RowsChanged);
-    connect(model, &QAbstractItemModel::layoutChanged, this, &RowsView::RowsChanged);
+    model_connections_ = {
+        connect(model, &QAbstractItemModel::rowsInserted, this, &RowsView::RowsChanged),
+        connect(model, &QAbstractItemModel::rowsRemoved, this, &RowsView::RowsChanged),
+        connect(model, &QAbstractItemModel::modelReset, this, &RowsView::RowsChanged),
+        connect(model, &QAbstractItemModel::layoutChanged, this, &RowsView::RowsChanged),
+    };
   }
   RowsChanged();
 }
@@ -82,8 +87,9 @@ QRect RowsView::RowRect(int row) const {
 }
 
 QRect RowsView::visualRect(const QModelIndex& index) const {
-  if (!index.isValid() || index.parent() != rootIndex() || index.row() >= RowCount() ||
-      index.column() >= header_->count() || header_->isSectionHidden(index.column())) {
+  if (!index.isValid() || index.model() != model() || index.parent() != rootIndex() ||
+      index.row() >= RowCount() || index.column() >= header_->count() ||
+      header_->isSectionHidden(index.column())) {
     return {};
   }
   const int grid = show_grid_ ? 1 : 0;
@@ -92,7 +98,7 @@ QRect RowsView::visualRect(const QModelIndex& index) const {
 }
 
 void RowsView::scrollTo(const QModelIndex& index, ScrollHint hint) {
-  if (!index.isValid() || index.row() >= RowCount()) return;
+  if (!index.isValid() || index.model() != model() || index.row() >= RowCount()) return;
   const int row = index.row();
   const int in_sight = RowsInSight();
   const int top = TopRow();

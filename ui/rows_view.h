@@ -58,6 +58,7 @@ class RowsView : public QAbstractItemView {
   QRect RowRect(int row) const;
 
   QHeaderView* header_;
+  QList<QMetaObject::Connection> model_connections_;
   int row_height_;
   bool show_grid_ = true;
 };

@@ -48,6 +48,7 @@ class RowsViewTest : public QObject {
  private slots:
   void drawsWhatAStandardTableDraws();
   void fiftyMillionRowsCostNothingPerRow();
+  void followsItsModelAfterItIsSetAgainOrSwapped();
 };
 
 // The same rows, widths, selection and size in a QTableView (its row header
@@ -135,6 +136,31 @@ void RowsViewTest::fiftyMillionRowsCostNothingPerRow() {
   QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, second_row);
   QCOMPARE(view.currentIndex().row(), kRows / 2 + 1);
   QCOMPARE(view.indexAt(second_row).row(), kRows / 2 + 1);
+}
+
+// Rows added after the model was set twice, or after another model came and
+// went, reach the scroll bar and the selection.
+void RowsViewTest::followsItsModelAfterItIsSetAgainOrSwapped() {
+  QStandardItemModel model(5, 2), other(3, 2);
+  RowsView view;
+  view.resize(300, 120);
+  view.setSelectionBehavior(QAbstractItemView::SelectRows);
+  view.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&view));
+  view.setModel(&model);
+  view.setModel(&other);
+  view.setModel(&model);
+  view.setModel(&model);
+  model.insertRows(5, 95);
+  QCOMPARE(view.verticalScrollBar()->maximum(), 100 - view.RowsInSight());
+  view.verticalScrollBar()->setValue(60);
+  const QPoint first_row(10, view.RowHeight() / 2);
+  QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, first_row);
+  QVERIFY(view.selectionModel()->isRowSelected(60, QModelIndex()));
+  other.insertRows(3, 500);  // the model no longer shown changes nothing
+  QCOMPARE(view.verticalScrollBar()->maximum(), 100 - view.RowsInSight());
+  model.removeRows(0, 90);
+  QCOMPARE(view.verticalScrollBar()->maximum(), std::max(0, 10 - view.RowsInSight()));
 }
 
 QTEST_MAIN(RowsViewTest)
