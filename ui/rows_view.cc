@@ -1,10 +1,13 @@
 #include "ui/rows_view.h"
 
+#include <QAccessible>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
 #include <cstdint>
+
+#include "ui/rows_view_accessible.h"
 
 namespace abonix {
 
@@ -22,6 +25,9 @@ RowsView::RowsView(QHeaderView* header, QWidget* parent)
     : QAbstractItemView(parent),
       header_(header ? header : new QHeaderView(Qt::Horizontal)),
       row_height_(fontMetrics().height() + 4) {
+  // Assistive technology sees the rows as a table of cells.
+  static const bool accessible = (QAccessible::installFactory(&RowsViewAccessible::Factory), true);
+  (void)accessible;
   header_->setParent(this);
   header_->setFocusPolicy(Qt::NoFocus);
   header_->setOffset(0);
@@ -320,6 +326,10 @@ void RowsView::scrollContentsBy(int dx, int dy) {
 void RowsView::RowsChanged() {
   updateGeometries();
   viewport()->update();
+  if (QAccessible::isActive()) {
+    QAccessibleTableModelChangeEvent event(this, QAccessibleTableModelChangeEvent::ModelReset);
+    QAccessible::updateAccessibility(&event);
+  }
 }
 
 }  // namespace abonix

@@ -3,6 +3,7 @@
 #include "ui/rows_view.h"
 
 #include <QAbstractTableModel>
+#include <QAccessible>
 #include <QApplication>
 #include <QScrollBar>
 #include <QStandardItemModel>
@@ -49,6 +50,7 @@ class RowsViewTest : public QObject {
   void drawsWhatAStandardTableDraws();
   void fiftyMillionRowsCostNothingPerRow();
   void followsItsModelAfterItIsSetAgainOrSwapped();
+  void assistiveTechnologySeesATableOfCells();
 };
 
 // The same rows, widths, selection and size in a QTableView (its row header
@@ -161,6 +163,78 @@ void RowsViewTest::followsItsModelAfterItIsSetAgainOrSwapped() {
   QCOMPARE(view.verticalScrollBar()->maximum(), 100 - view.RowsInSight());
   model.removeRows(0, 90);
   QCOMPARE(view.verticalScrollBar()->maximum(), std::max(0, 10 - view.RowsInSight()));
+}
+
+// A screen reader asks for a table: its size, its columns' names, each
+// cell's text and place, the selected row, the focused cell; a cell whose
+// row has gone is no longer offered.
+void RowsViewTest::assistiveTechnologySeesATableOfCells() {
+  QStandardItemModel model(30, 3);
+  for (int r = 0; r < 30; ++r)
+    for (int c = 0; c < 3; ++c)
+      model.setItem(r, c, new QStandardItem(QStringLiteral("Ячейка %1.%2").arg(r).arg(c)));
+  model.setHorizontalHeaderLabels(
+      {QStringLiteral("№"), QStringLiteral("Фамилия"), QStringLiteral("Имя")});
+  RowsView view;
+  view.setModel(&model);
+  view.setSelectionBehavior(QAbstractItemView::SelectRows);
+  view.setSelectionMode(QAbstractItemView::SingleSelection);
+  view.resize(360, 200);
+  view.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&view);
+  QVERIFY(list != nullptr);
+  QCOMPARE(list->role(), QAccessible::Table);
+  QAccessibleTableInterface* table = list->tableInterface();
+  QVERIFY(table != nullptr);
+  QCOMPARE(table->rowCount(), 30);
+  QCOMPARE(table->columnCount(), 3);
+  QCOMPARE(list->childCount(), 90);
+  QCOMPARE(table->columnDescription(1), QStringLiteral("Фамилия"));
+
+  QAccessibleInterface* cell = table->cellAt(4, 2);
+  QVERIFY(cell != nullptr);
+  QCOMPARE(cell->role(), QAccessible::Cell);
+  QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("Ячейка 4.2"));
+  QCOMPARE(table->cellAt(4, 2), cell);  // the same cell each time
+  QCOMPARE(list->indexOfChild(cell), 4 * 3 + 2);
+  QCOMPARE(list->child(4 * 3 + 2), cell);
+  const QRect drawn = view.visualRect(model.index(4, 2));
+  QCOMPARE(cell->rect(), QRect(view.viewport()->mapToGlobal(drawn.topLeft()), drawn.size()));
+  QCOMPARE(list->childAt(cell->rect().center().x(), cell->rect().center().y()), cell);
+  QVERIFY(table->cellAt(30, 0) == nullptr);
+  QVERIFY(table->cellAt(0, 3) == nullptr);
+
+  QVERIFY(table->selectRow(7));
+  QVERIFY(view.selectionModel()->isRowSelected(7, QModelIndex()));
+  QCOMPARE(table->selectedRows(), QList<int>{7});
+  QVERIFY(table->isRowSelected(7));
+  QVERIFY(table->cellAt(7, 1)->tableCellInterface()->isSelected());
+  view.setFocus();
+  QTRY_VERIFY(view.hasFocus());
+  QAccessibleInterface* focused = list->focusChild();
+  QVERIFY(focused != nullptr);
+  QCOMPARE(focused->tableCellInterface()->rowIndex(), 7);
+  QVERIFY(focused->state().focused);
+  QVERIFY(table->unselectRow(7));
+  QVERIFY(!view.selectionModel()->isRowSelected(7, QModelIndex()));
+
+  // Without a screen reader the cells stay and turn invalid; with one, the
+  // view tells the table the rows changed and the cells are let go (told
+  // here by hand: the offscreen platform has no screen reader to activate).
+  const QAccessible::Id gone = QAccessible::uniqueId(table->cellAt(25, 1));
+  model.removeRows(20, 10);
+  QCOMPARE(table->rowCount(), 20);
+  QVERIFY(table->cellAt(25, 1) == nullptr);
+  QVERIFY(!QAccessible::accessibleInterface(gone)->isValid());
+  const QAccessible::Id let_go = QAccessible::uniqueId(table->cellAt(15, 1));
+  model.removeRows(10, 10);
+  QAccessibleTableModelChangeEvent change(&view, QAccessibleTableModelChangeEvent::ModelReset);
+  table->modelChange(&change);
+  QCOMPARE(table->rowCount(), 10);
+  QVERIFY(QAccessible::accessibleInterface(let_go) == nullptr);
+  QCOMPARE(table->cellAt(4, 2)->text(QAccessible::Name), QStringLiteral("Ячейка 4.2"));
 }
 
 QTEST_MAIN(RowsViewTest)
