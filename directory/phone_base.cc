@@ -14,6 +14,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "directory/load_failure.h"
 #include "directory/record_index_array.h"
 #include "directory/whole_file.h"
 #include "directory/zvon_format.h"
@@ -145,32 +146,6 @@ void CPhoneBase::Clear() {
   indexes_.reset();  // freed before the fresh one is made
   indexes_ = std::make_unique<Indexes>();
 }
-
-namespace {
-
-Status CantLoad(std::string reason) {
-  return Status::Error(StatusCode::kCantLoad, std::move(reason));
-}
-
-Status CantLoad(int error) { return CantLoad(std::strerror(error)); }
-
-// Runs a load step; running out of memory on the way is a failed load, not
-// an exception (the only ones the standard containers and strings throw).
-template <typename Step>
-Status WithoutThrowing(Step step) noexcept {
-  try {
-    return step();
-  } catch (const std::bad_alloc&) {
-  } catch (const std::length_error&) {
-  }
-  try {
-    return CantLoad(ENOMEM);
-  } catch (...) {  // not even room for the reason: the message alone
-    return Status::Error(StatusCode::kCantLoad);
-  }
-}
-
-}  // namespace
 
 Status CPhoneBase::Load(const std::string& path, const LoadOptions& options) {
   Clear();

@@ -14,20 +14,11 @@
 #include <utility>
 #include <vector>
 
+#include "directory/load_failure.h"
+
 namespace abonix {
 
 namespace {
-
-Status CantLoad(const char* reason) { return Status::Error(StatusCode::kCantLoad, reason); }
-Status CantLoad(int error) { return CantLoad(std::strerror(error)); }
-
-Status OutOfMemory() noexcept {
-  try {
-    return CantLoad(ENOMEM);
-  } catch (...) {  // not even room for the reason: the kind alone
-    return Status::Error(StatusCode::kCantLoad);
-  }
-}
 
 // Reads until size bytes are in or the file ends; the count read, or -1 with errno set.
 ssize_t ReadFully(int fd, unsigned char* into, size_t size) {
@@ -88,17 +79,6 @@ Status OpenRegularFile(const std::string& path, int* fd, long long* size) {
   }
   *size = st.st_size;
   return status;
-}
-
-// Runs an access to a file; running out of memory on the way is its failure.
-template <typename Access>
-Status WithoutThrowing(Access access) noexcept {
-  try {
-    return access();
-  } catch (const std::bad_alloc&) {
-  } catch (const std::length_error&) {
-  }
-  return OutOfMemory();
 }
 
 Status MapOpenFile(int fd, long long file_size, const unsigned char** data, size_t* size,
