@@ -163,19 +163,19 @@ void SortHeader::paintSection(QPainter* painter, const QRect& rect, int logical_
 
 CSortList::CSortList(QWidget* parent)
     : RowsView(new SortHeader, parent), model_(new ResultsModel(this)) {
-  header_ = static_cast<SortHeader*>(horizontalHeader());
+  sort_header_ = static_cast<SortHeader*>(horizontalHeader());
   up_arrow_ = SortArrowImage(/*up=*/true, palette());
   down_arrow_ = SortArrowImage(/*up=*/false, palette());
 
   setModel(model_);
-  header_->setSectionsClickable(true);
-  header_->setSectionsMovable(true);  // cells keep their column indices
-  header_->setSortIndicatorShown(false);
-  header_->setHighlightSections(false);
-  header_->setStretchLastSection(false);
-  header_->setMinimumSectionSize(1);
-  header_->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  connect(header_, &QHeaderView::sectionClicked, this, &CSortList::OnColumnClick);
+  sort_header_->setSectionsClickable(true);
+  sort_header_->setSectionsMovable(true);  // cells keep their column indices
+  sort_header_->setSortIndicatorShown(false);
+  sort_header_->setHighlightSections(false);
+  sort_header_->setStretchLastSection(false);
+  sort_header_->setMinimumSectionSize(1);
+  sort_header_->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  connect(sort_header_, &QHeaderView::sectionClicked, this, &CSortList::OnColumnClick);
 
   SetShowGrid(true);
   setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -206,7 +206,7 @@ void CSortList::PrepareSorts() {
 
 void CSortList::ResetList() {
   reverse_order_ = true;
-  header_->SetArrow(-1, QImage());
+  sort_header_->SetArrow(-1, QImage());
   model_->SetRows({});
 }
 
@@ -221,7 +221,7 @@ void CSortList::OnColumnClick(int section) {
   if (ItemCount() == 0 || !sorter_ || !column) return;
   WaitCursor wait;
   reverse_order_ = !reverse_order_;
-  header_->SetArrow(section, reverse_order_ ? down_arrow_ : up_arrow_);
+  sort_header_->SetArrow(section, reverse_order_ ? down_arrow_ : up_arrow_);
   model_->SortRows(sorter_.get(), *column, reverse_order_);
 }
 
@@ -240,7 +240,7 @@ std::string CSortList::ItemText(int row, Column column) const {
   return CellText(*base_, record, column);
 }
 
-int CSortList::HeaderItemCount() const { return header_->count(); }
+int CSortList::HeaderItemCount() const { return sort_header_->count(); }
 
 void CSortList::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) {

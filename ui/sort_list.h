@@ -124,7 +124,7 @@ class CSortList : public RowsView {
   std::string ItemText(int row, int section) const;
   std::string ItemText(int row, Column column) const;
   int HeaderItemCount() const;
-  SortHeader* Header() const { return header_; }
+  SortHeader* Header() const { return sort_header_; }
   ResultsModel* Model() const { return model_; }
   const QImage& UpArrow() const { return up_arrow_; }
   const QImage& DownArrow() const { return down_arrow_; }
@@ -142,7 +142,7 @@ class CSortList : public RowsView {
 
  private:
   ResultsModel* model_;
-  SortHeader* header_;
+  SortHeader* sort_header_;  // the view's header, as the sort header it is
   std::unique_ptr<RowSorter> sorter_;
   const CPhoneBase* base_ = nullptr;
   bool reverse_order_ = true;
