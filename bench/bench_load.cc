@@ -103,13 +103,13 @@ int Main(int argc, char** argv) {
 
   long long file_size = FileSize(path);
   std::string error;
-  std::unique_ptr<unsigned char[]> buffer;
+  abonix::BigBuffer buffer;
   size_t size = 0;
   if (file_size < 0 || !ReadWholeFile(path, &buffer, &size, &error)) {
     std::fprintf(stderr, "bench_load: %s\n", error.empty() ? path.c_str() : error.c_str());
     return 1;
   }
-  buffer.reset();  // that first read only brought the file into the page cache
+  buffer = abonix::BigBuffer();  // that first read only brought the file into the page cache
 
   int record_count = 0;
   std::vector<double> read_ms, load_ms;
@@ -120,7 +120,7 @@ int Main(int argc, char** argv) {
       return 1;
     }
     read_ms.push_back(MillisecondsSince(start));
-    buffer.reset();
+    buffer = abonix::BigBuffer();
 
     auto base = std::make_unique<CPhoneBase>();
     start = Clock::now();

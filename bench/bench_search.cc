@@ -230,7 +230,7 @@ void Bench::MeasurePeakMemory() {
 }
 
 bool Bench::MeasureFloor() {
-  std::unique_ptr<unsigned char[]> file;
+  abonix::BigBuffer file;
   size_t size = 0;
   std::string error;
   if (!ReadWholeFile(options_.path, &file, &size, &error)) {
@@ -238,14 +238,14 @@ bool Bench::MeasureFloor() {
     return false;
   }
   ZvonLayout layout;
-  const bool found = ReadLayout(file.get(), size, &layout);
+  const bool found = ReadLayout(file.data(), size, &layout);
   const uint32_t count = layout.record_count;
   if (!found || int(count) != base_.RecordCount() || layout.names_at > size) {
     std::fprintf(stderr, "bench_search: cannot find the records block of %s\n",
                  options_.path.c_str());
     return false;
   }
-  const unsigned char* records = file.get() + layout.records_at;
+  const unsigned char* records = file.data() + layout.records_at;
   size_t bytes = size_t(count) * kRecordSize;
   volatile uint64_t sink = 0;
   floor_ms_ = MedianMs(

@@ -62,7 +62,7 @@ long long FileSize(const std::string& path) {
   return st.st_size;
 }
 
-bool ReadWholeFile(const std::string& path, std::unique_ptr<unsigned char[]>* buffer, size_t* size,
+bool ReadWholeFile(const std::string& path, abonix::BigBuffer* buffer, size_t* size,
                    std::string* error) {
   WholeFile file;
   const Status status = abonix::ReadWholeFile(path, &file);

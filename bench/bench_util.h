@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "directory/big_buffer.h"
+
 namespace abonix::bench {
 
 using Clock = std::chrono::steady_clock;
@@ -44,7 +46,7 @@ long long FileSize(const std::string& path);
 
 // Reads a whole file into one freshly allocated buffer, as the loader does
 // (directory/whole_file.h). Returns false with a reason in *error.
-bool ReadWholeFile(const std::string& path, std::unique_ptr<unsigned char[]>* buffer, size_t* size,
+bool ReadWholeFile(const std::string& path, abonix::BigBuffer* buffer, size_t* size,
                    std::string* error);
 
 // "1234.5" with the given number of decimals.

@@ -37,8 +37,8 @@ long ResidentKiB() { return StatusKiB("VmRSS"); }
 long PeakKiB() { return StatusKiB("VmHWM"); }
 
 void Report(const char* what, qint64 ms, const char* target = "") {
-  std::printf("%-44s %7lld ms   rss %6ld MiB  %s\n", what, static_cast<long long>(ms),
-              ResidentKiB() / 1024, target);
+  std::printf("%-44s %7lld ms   rss %4ld MiB  peak %4ld MiB  %s\n", what,
+              static_cast<long long>(ms), ResidentKiB() / 1024, PeakKiB() / 1024, target);
 }
 
 }  // namespace

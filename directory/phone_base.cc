@@ -139,7 +139,7 @@ void CPhoneBase::Clear() {
   patronymic_hashes_.clear();
   for (NameEntries* entries : {&surname_entries_, &first_name_entries_, &patronymic_entries_})
     *entries = NameEntries();
-  buffer_.reset();
+  buffer_ = BigBuffer();
   mapping_.reset();
   records_ = nullptr;
   record_count_ = 0;
@@ -167,7 +167,7 @@ Status CPhoneBase::Load(const std::string& path, const LoadOptions& options) {
     Status read = ReadWholeFile(path, &file, kZvonHeaderSize, check_header);
     if (!read.ok()) return read;
     buffer_ = std::move(file.data);
-    return Parse(buffer_.get(), file.size, options.name_lists);
+    return Parse(buffer_.data(), file.size, options.name_lists);
   });
   if (!status.ok()) Clear();
   return status;
@@ -176,10 +176,10 @@ Status CPhoneBase::Load(const std::string& path, const LoadOptions& options) {
 Status CPhoneBase::LoadFromMemory(const void* data, size_t size, const LoadOptions& options) {
   Clear();
   Status status = WithoutThrowing([&] {
-    buffer_.reset(new (std::nothrow) unsigned char[size ? size : 1]);
-    if (!buffer_) return CantLoad(ENOMEM);
-    if (size) std::memcpy(buffer_.get(), data, size);
-    return Parse(buffer_.get(), size, options.name_lists);
+    buffer_ = BigBuffer::TryMake(size ? size : 1);
+    if (buffer_.empty()) return CantLoad(ENOMEM);
+    if (size) std::memcpy(buffer_.data(), data, size);
+    return Parse(buffer_.data(), size, options.name_lists);
   });
   if (!status.ok()) Clear();
   return status;
@@ -496,8 +496,8 @@ void CPhoneBase::BuildNumberIndex(Indexes& ix) const {
   const int n = record_count_;
   auto built = std::make_unique<NumberOrder>();
   {
-    std::vector<int32_t> first(n);
-    std::vector<uint32_t> numbers(n);
+    BigArray<int32_t> first(n);
+    BigArray<uint32_t> numbers(n);
     std::vector<uint32_t> counts(4097);
     for (int i = 0; i < n; ++i) ++counts[(NumberAt(i) & 0xFFF) + 1];
     for (int b = 0; b < 4096; ++b) counts[b + 1] += counts[b];
@@ -508,7 +508,7 @@ void CPhoneBase::BuildNumberIndex(Indexes& ix) const {
       numbers[at] = number;
     }
     std::fill(counts.begin(), counts.end(), 0);
-    for (uint32_t number : numbers) ++counts[(number >> 12) + 1];
+    for (int k = 0; k < n; ++k) ++counts[(numbers[k] >> 12) + 1];
     for (int b = 0; b < 4096; ++b) counts[b + 1] += counts[b];
     built->by_number.Resize(n, n);
     // Where a number's records begin in the order: a place whose number

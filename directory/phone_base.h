@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "directory/big_buffer.h"
 #include "directory/status.h"
 #include "directory/zvon_format.h"
 
@@ -221,7 +222,7 @@ class CPhoneBase {
   std::vector<uint64_t> surname_hashes_, first_name_hashes_, patronymic_hashes_;
   NameEntries surname_entries_, first_name_entries_, patronymic_entries_;
   // The whole file, read or mapped; records_ points into it.
-  std::unique_ptr<unsigned char[]> buffer_;
+  BigBuffer buffer_;
   std::unique_ptr<MappedFile> mapping_;
   const unsigned char* records_ = nullptr;
   int record_count_ = 0;

@@ -1,23 +1,42 @@
 // RecordIndexArray: record indices packed into three bytes each while every
 // index fits in 24 bits (directories of up to 16,777,216 records), else four.
-// The indexes of the store and the sorted rows of the results list use it.
+// The indexes of the store and the sorted rows of the results list use it;
+// its bytes are a BigBuffer.
 #ifndef ABONIX_DIRECTORY_RECORD_INDEX_ARRAY_H_
 #define ABONIX_DIRECTORY_RECORD_INDEX_ARRAY_H_
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
+
+#include "directory/big_buffer.h"
 
 namespace abonix {
 
 class RecordIndexArray {
  public:
-  // n elements, all 0, wide enough for indices below record_count.
+  RecordIndexArray() = default;
+  RecordIndexArray(RecordIndexArray&&) noexcept = default;
+  RecordIndexArray& operator=(RecordIndexArray&&) noexcept = default;
+  RecordIndexArray(const RecordIndexArray& other)
+      : bytes_(other.bytes_.size()), width_(other.width_), size_(other.size_) {
+    if (!bytes_.empty()) std::memcpy(bytes_.data(), other.bytes_.data(), bytes_.size());
+  }
+  RecordIndexArray& operator=(const RecordIndexArray& other) {
+    if (this != &other) *this = RecordIndexArray(other);
+    return *this;
+  }
+
+  // n elements, all 0, wide enough for indices below record_count. Throws
+  // std::bad_alloc when there is no room, leaving the array as it was.
   void Resize(size_t n, int record_count) {
-    width_ = record_count <= (1 << 24) ? 3 : 4;
+    const size_t width = record_count <= (1 << 24) ? 3 : 4;
+    if (n > (SIZE_MAX - 1) / width) throw std::bad_alloc();
+    bytes_ = BigBuffer(n * width + 1);  // one spare byte for the last element's reads
+    width_ = width;
     size_ = n;
-    bytes_.assign(n * width_ + 1, 0);  // one spare byte for the last element's reads
   }
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
@@ -33,7 +52,7 @@ class RecordIndexArray {
       p[b] = static_cast<unsigned char>(uint32_t(value) >> (8 * b));
   }
   void swap(RecordIndexArray& other) {
-    bytes_.swap(other.bytes_);
+    std::swap(bytes_, other.bytes_);
     std::swap(width_, other.width_);
     std::swap(size_, other.size_);
   }
@@ -58,7 +77,7 @@ class RecordIndexArray {
   }
 
  private:
-  std::vector<unsigned char> bytes_;
+  BigBuffer bytes_;
   size_t width_ = 4;
   size_t size_ = 0;
 };

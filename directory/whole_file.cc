@@ -47,10 +47,10 @@ Status ReadOpenFile(int fd, long long file_size, WholeFile* file, size_t head_si
   if (file_size < 0 || static_cast<unsigned long long>(file_size) >= SIZE_MAX / 2)
     return CantLoad(EFBIG);
   const size_t size = std::max(static_cast<size_t>(file_size), have);
-  file->data.reset(new (std::nothrow) unsigned char[size ? size : 1]);
-  if (!file->data) return CantLoad(ENOMEM);
-  if (have) std::memcpy(file->data.get(), head.data(), have);
-  ssize_t n = ReadFully(fd, file->data.get() + have, size - have);
+  file->data = BigBuffer::TryMake(size ? size : 1);
+  if (file->data.empty()) return CantLoad(ENOMEM);
+  if (have) std::memcpy(file->data.data(), head.data(), have);
+  ssize_t n = ReadFully(fd, file->data.data() + have, size - have);
   if (n < 0) return CantLoad(errno);
   file->size = have + static_cast<size_t>(n);
   return Status::OK();

@@ -11,12 +11,13 @@
 #include <memory>
 #include <string>
 
+#include "directory/big_buffer.h"
 #include "directory/status.h"
 
 namespace abonix {
 
 struct WholeFile {
-  std::unique_ptr<unsigned char[]> data;
+  BigBuffer data;
   size_t size = 0;
 };
 

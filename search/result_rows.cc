@@ -8,6 +8,7 @@
 #include <thread>
 #include <type_traits>
 
+#include "directory/big_buffer.h"
 #include "directory/cp1251.h"
 
 namespace abonix {
@@ -577,20 +578,20 @@ void RowSorter::SortFrom(Column column, bool reverse_order, Source source, size_
       CountingPass(
           n, buckets, parts, [&](size_t k) { return key_of(source(k)); }, place);
     } else if (max_key <= 0xFFFF) {
-      std::unique_ptr<uint16_t[]> keys(new uint16_t[n]);
-      gather(keys.get());
+      BigArray<uint16_t> keys(n);
+      gather(keys.data());
       CountingPass(
           n, buckets, parts, [&](size_t k) { return keys[k]; }, place);
     } else {
-      std::unique_ptr<uint32_t[]> keys(new uint32_t[n]);
-      gather(keys.get());
+      BigArray<uint32_t> keys(n);
+      gather(keys.data());
       CountingPass(
           n, buckets, parts, [&](size_t k) { return keys[k]; }, place);
     }
     return;
   }
-  std::unique_ptr<int32_t[]> by_low(new int32_t[n]);
-  std::unique_ptr<uint16_t[]> high(new uint16_t[n]);
+  BigArray<int32_t> by_low(n);
+  BigArray<uint16_t> high(n);
   if (in_record_order) {
     CountingPass(
         n, 4096, parts, [&](size_t k) { return key_of(source(k)) & 0xFFF; },
@@ -600,8 +601,8 @@ void RowSorter::SortFrom(Column column, bool reverse_order, Source source, size_
           high[at] = static_cast<uint16_t>(key_of(r) >> 12);
         });
   } else {
-    std::unique_ptr<uint32_t[]> keys(new uint32_t[n]);
-    gather(keys.get());
+    BigArray<uint32_t> keys(n);
+    gather(keys.data());
     CountingPass(
         n, 4096, parts, [&](size_t k) { return keys[k] & 0xFFF; },
         [&](size_t at, size_t k) {

@@ -1,0 +1,77 @@
+#include "directory/big_buffer.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "directory/under_asan.h"
+
+namespace abonix {
+
+namespace {
+
+constexpr size_t kHugePage = size_t(2) << 20;
+
+#ifdef ABONIX_UNDER_ASAN
+constexpr bool kMapLargeBlocks = false;
+#else
+constexpr bool kMapLargeBlocks = true;
+#endif
+
+// Maps size bytes (a multiple of the page size) starting on a huge-page
+// boundary, or returns null.
+unsigned char* MapAligned(size_t size) noexcept {
+  const size_t span = size + kHugePage;
+  void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) return nullptr;
+  const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
+  const uintptr_t aligned = (start + kHugePage - 1) & ~uintptr_t(kHugePage - 1);
+  // Give back what lies before the boundary and after the block.
+  if (aligned > start) munmap(raw, aligned - start);
+  const uintptr_t end = aligned + size;
+  if (start + span > end) munmap(reinterpret_cast<void*>(end), start + span - end);
+#ifdef MADV_HUGEPAGE
+  madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);  // a hint; failure is harmless
+#endif
+  return reinterpret_cast<unsigned char*>(aligned);
+}
+
+}  // namespace
+
+BigBuffer::BigBuffer(size_t size) : BigBuffer(size, NoThrow{}) {
+  if (size != 0 && data_ == nullptr) throw std::bad_alloc();
+}
+
+BigBuffer::BigBuffer(size_t size, NoThrow) noexcept {
+  if (size == 0) return;
+  if (kMapLargeBlocks && size >= kMapFrom) {
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    if (size > SIZE_MAX - kHugePage - page) return;
+    const size_t rounded = (size + page - 1) & ~(page - 1);
+    data_ = MapAligned(rounded);
+    if (data_ == nullptr) return;
+    mapped_ = rounded;
+  } else {
+    data_ = static_cast<unsigned char*>(std::calloc(size, 1));
+    if (data_ == nullptr) return;
+  }
+  size_ = size;
+}
+
+BigBuffer BigBuffer::TryMake(size_t size) noexcept { return BigBuffer(size, NoThrow{}); }
+
+void BigBuffer::Release() noexcept {
+  if (data_ == nullptr) return;
+  if (mapped_ != 0) {
+    munmap(data_, mapped_);
+  } else {
+    std::free(data_);
+  }
+  data_ = nullptr;
+  size_ = 0;
+  mapped_ = 0;
+}
+
+}  // namespace abonix
