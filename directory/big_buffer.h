@@ -76,6 +76,13 @@ class BigArray {
   BigArray() = default;
   // Throws std::bad_alloc when there is no room.
   explicit BigArray(size_t n) : buffer_(Bytes(n)), size_(n) {}
+  BigArray(BigArray&& other) noexcept
+      : buffer_(std::move(other.buffer_)), size_(std::exchange(other.size_, 0)) {}
+  BigArray& operator=(BigArray&& other) noexcept {
+    buffer_ = std::move(other.buffer_);
+    size_ = std::exchange(other.size_, 0);
+    return *this;
+  }
 
   T* data() { return reinterpret_cast<T*>(buffer_.data()); }
   const T* data() const { return reinterpret_cast<const T*>(buffer_.data()); }

@@ -1,6 +1,7 @@
 #include "search/result_rows.h"
 
 #include <algorithm>
+#include <bit>
 #include <atomic>
 #include <cstring>
 #include <numeric>
@@ -315,6 +316,51 @@ void RowSorter::MakeRanks(const CPhoneBase& base, Column column, std::vector<uin
 
 namespace {
 
+// A sort's keys, each in its lowest width bytes: a gathered key of every
+// row costs 2 or 3 bytes instead of 4 where the keys allow.
+template <size_t width>
+class NarrowKeys {
+ public:
+  explicit NarrowKeys(size_t n) : bytes_(n * width + (width == 3 ? 1 : 0)) {}
+  // Sets key k. Keys are set in ascending order within a part of the rows;
+  // next_in_part says key k + 1 belongs to the same part. A three-byte key
+  // is then stored as four bytes, the fourth overwritten by the next key,
+  // and otherwise byte by byte, so that parts on different threads never
+  // write the same byte.
+  void Set(size_t k, uint32_t key, bool next_in_part) {
+    if constexpr (width == 3) {
+      unsigned char* p = bytes_.data() + k * 3;
+      if (std::endian::native == std::endian::little && next_in_part) {
+        std::memcpy(p, &key, 4);  // the low three bytes first
+      } else {
+        p[0] = static_cast<unsigned char>(key);
+        p[1] = static_cast<unsigned char>(key >> 8);
+        p[2] = static_cast<unsigned char>(key >> 16);
+      }
+    } else {
+      Word(k) = static_cast<WordType>(key);
+    }
+  }
+  uint32_t operator[](size_t k) const {
+    if constexpr (width == 3) {
+      const unsigned char* p = bytes_.data() + k * 3;
+      if constexpr (std::endian::native == std::endian::little) {
+        uint32_t v;
+        std::memcpy(&v, p, 4);  // the spare byte ends the last key
+        return v & 0xFFFFFF;
+      }
+      return p[0] | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16);
+    } else {
+      return reinterpret_cast<const WordType*>(bytes_.data())[k];
+    }
+  }
+
+ private:
+  using WordType = std::conditional_t<width == 2, uint16_t, uint32_t>;
+  WordType& Word(size_t k) { return reinterpret_cast<WordType*>(bytes_.data())[k]; }
+  BigBuffer bytes_;
+};
+
 // Where a sort writes its rows: Prepare(n) makes room for n rows (the source
 // has been read in full by then when sorting in place), Set(k, r) puts row k.
 struct VectorOut {
@@ -390,7 +436,7 @@ bool SortByNumberFromIndex(const CPhoneBase& base, const CPhoneBase::NumberOrder
   auto bit = [](const uint64_t* bits, size_t k) { return (bits[k >> 6] >> (k & 63)) & 1; };
   const uint64_t* shares = index.shares_number;
   const size_t words = (count + 63) / 64;
-  std::vector<uint32_t> rank_before(words + 1, 0);  // sharing records below each word
+  BigArray<uint32_t> rank_before(words + 1);  // sharing records below each word
   for (size_t w = 0; w < words; ++w)
     rank_before[w + 1] = rank_before[w] + uint32_t(__builtin_popcountll(shares[w]));
   auto rank_of = [&](size_t r) {
@@ -407,10 +453,10 @@ bool SortByNumberFromIndex(const CPhoneBase& base, const CPhoneBase::NumberOrder
   // marks than rows once they are merged.
   constexpr size_t kAhead = 32;
   const int parts = n >= (size_t(1) << 20) && std::thread::hardware_concurrency() >= 2 ? 2 : 1;
-  std::vector<uint64_t> marks[2];
-  std::vector<uint32_t> place(rank_before[words]);  // by rank: where the row stands
+  BigArray<uint64_t> marks[2];
+  BigArray<uint32_t> place(rank_before[words]);  // by rank: where the row stands
   std::atomic<bool> outside{false}, twice{false};
-  for (int part = 0; part < parts; ++part) marks[part].assign(words, 0);
+  for (int part = 0; part < parts; ++part) marks[part] = BigArray<uint64_t>(words);
   InParts(n, parts, [&](int part, size_t begin, size_t end) {
     uint64_t* mine = marks[part].data();
     for (size_t k = begin; k < end; ++k) {
@@ -438,14 +484,14 @@ bool SortByNumberFromIndex(const CPhoneBase& base, const CPhoneBase::NumberOrder
     }
   });
   if (outside || twice) return false;
-  std::vector<uint64_t>& in_rows = marks[0];
+  BigArray<uint64_t>& in_rows = marks[0];
   size_t marked = 0;
   for (size_t w = 0; w < words; ++w) {
     if (parts > 1) in_rows[w] |= marks[1][w];
     marked += size_t(__builtin_popcountll(in_rows[w]));
   }
   if (marked != n) return false;
-  marks[1] = std::vector<uint64_t>();
+  marks[1] = BigArray<uint64_t>();
   // Every record a row once: no record needs looking up in the walk, and
   // each place of the order is one place of the output.
   const bool every_record = n == count;
@@ -556,7 +602,7 @@ void RowSorter::SortFrom(Column column, bool reverse_order, Source source, size_
   // Rows in record order (a search's results as the list shows them) are
   // read where they lie, once per pass; rows in any other order have their
   // keys gathered once, in as few bytes as the keys need.
-  auto gather = [&](auto* keys) {
+  auto gather = [&](auto& keys) {
     InParts(n, parts, [&](int, size_t begin, size_t end) {
       for (size_t k = begin; k < end; ++k) {
         if (k + kAhead < end) {
@@ -564,7 +610,7 @@ void RowSorter::SortFrom(Column column, bool reverse_order, Source source, size_
           if (ahead >= 0 && ahead < count)
             __builtin_prefetch(records + size_t(ahead) * kRecordSize);
         }
-        keys[k] = static_cast<std::remove_pointer_t<decltype(keys)>>(key_of(source(k)));
+        keys.Set(k, key_of(source(k)), k + 1 < end);
       }
     });
   };
@@ -578,13 +624,18 @@ void RowSorter::SortFrom(Column column, bool reverse_order, Source source, size_
       CountingPass(
           n, buckets, parts, [&](size_t k) { return key_of(source(k)); }, place);
     } else if (max_key <= 0xFFFF) {
-      BigArray<uint16_t> keys(n);
-      gather(keys.data());
+      NarrowKeys<2> keys(n);
+      gather(keys);
+      CountingPass(
+          n, buckets, parts, [&](size_t k) { return keys[k]; }, place);
+    } else if (max_key <= 0xFFFFFF) {
+      NarrowKeys<3> keys(n);
+      gather(keys);
       CountingPass(
           n, buckets, parts, [&](size_t k) { return keys[k]; }, place);
     } else {
-      BigArray<uint32_t> keys(n);
-      gather(keys.data());
+      NarrowKeys<4> keys(n);
+      gather(keys);
       CountingPass(
           n, buckets, parts, [&](size_t k) { return keys[k]; }, place);
     }
@@ -601,8 +652,8 @@ void RowSorter::SortFrom(Column column, bool reverse_order, Source source, size_
           high[at] = static_cast<uint16_t>(key_of(r) >> 12);
         });
   } else {
-    BigArray<uint32_t> keys(n);
-    gather(keys.data());
+    NarrowKeys<3> keys(n);  // numbers, turned round or not, take 24 bits
+    gather(keys);
     CountingPass(
         n, 4096, parts, [&](size_t k) { return keys[k] & 0xFFF; },
         [&](size_t at, size_t k) {

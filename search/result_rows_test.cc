@@ -169,18 +169,20 @@ TEST_F(RowsTest, ResultsTextInBlocks) {
 
 // Sorts from rows in any order (another column's, reversed, random, with
 // repeats) against a plain stable sort by the shown cell texts, on a list
-// long enough to be shared between threads.
+// long enough to be shared between threads. Surnames are more than 65,536
+// (wider keys than the other names), each text twice.
 TEST(RowSorterTest, AnyOrderMatchesAStableSortOfTheCells) {
   std::mt19937 rng(5);
   ZvonContents c;
-  for (int i = 0; i < 300; ++i)
-    c.surnames.push_back(Cp("ф") + std::to_string(i % 150) + (i % 7 ? "a" : "B"));
+  constexpr uint32_t kSurnames = 140000;
+  for (uint32_t i = 0; i < kSurnames; ++i)
+    c.surnames.push_back(Cp("ф") + std::to_string(i % (kSurnames / 2)) + (i % 7 ? "a" : "B"));
   for (int i = 0; i < 40; ++i)
     c.first_names.push_back(std::string(1, char('a' + i % 26)) + std::to_string(i % 9));
   for (int i = 0; i < 30; ++i) c.patronymics.push_back(Cp("о") + std::to_string(i % 11));
   for (int i = 0; i < 3000; ++i) {
     c.records.push_back({1000000 + uint32_t(rng() % 9000000) + (i % 50 == 0 ? 10000000u : 0u),
-                         rng() % 60 == 0 ? 1000000u : uint32_t(rng() % 300),
+                         rng() % 60 == 0 ? 1000000u : uint32_t(rng() % kSurnames),
                          rng() % 40 == 0 ? 64000u : uint32_t(rng() % 30), uint32_t(rng() % 40)});
   }
   std::string bytes = EncodeZvon(c);
