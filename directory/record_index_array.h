@@ -51,6 +51,15 @@ class RecordIndexArray {
     for (size_t b = 0; b < width_; ++b)
       p[b] = static_cast<unsigned char>(uint32_t(value) >> (8 * b));
   }
+  // Sets every element in order, element k to the k-th value next() gives.
+  template <typename Next>
+  void FillInOrder(Next next) {
+    if (width_ == 3) {
+      FillWith<3>(next);
+    } else {
+      FillWith<4>(next);
+    }
+  }
   void swap(RecordIndexArray& other) {
     std::swap(bytes_, other.bytes_);
     std::swap(width_, other.width_);
@@ -77,6 +86,20 @@ class RecordIndexArray {
   }
 
  private:
+  template <size_t width, typename Next>
+  void FillWith(Next next) {
+    unsigned char* p = bytes_.data();
+    for (size_t k = 0; k < size_; ++k, p += width) {
+      const uint32_t v = uint32_t(next());
+      // Four bytes each time: for three-byte elements the fourth is the next
+      // element's first (or the spare byte), which the next write puts right.
+      const unsigned char bytes[4] = {
+          static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
+          static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
+      std::memcpy(p, bytes, 4);
+    }
+  }
+
   BigBuffer bytes_;
   size_t width_ = 4;
   size_t size_ = 0;

@@ -1,8 +1,8 @@
 #include "search/result_rows.h"
 
 #include <algorithm>
-#include <bit>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <numeric>
 #include <system_error>
@@ -399,9 +399,13 @@ void InParts(size_t n, int parts, Fn fn) {
 
 // A stable counting pass: emit(position, k) for every k in [0, n), where the
 // positions order the k by bucket(k) and keep their order within a bucket.
+// room, when given, is where the counts go, made beforehand.
 template <typename Bucket, typename Emit>
-void CountingPass(size_t n, size_t buckets, int parts, Bucket bucket, Emit emit) {
-  std::vector<uint32_t> counts(size_t(parts) * buckets, 0);
+void CountingPass(size_t n, size_t buckets, int parts, Bucket bucket, Emit emit,
+                  std::vector<uint32_t>* room = nullptr) {
+  std::vector<uint32_t> own;
+  std::vector<uint32_t>& counts = room ? *room : own;
+  counts.assign(size_t(parts) * buckets, 0);
   InParts(n, parts, [&](int part, size_t begin, size_t end) {
     uint32_t* count = counts.data() + size_t(part) * buckets;
     for (size_t k = begin; k < end; ++k) ++count[bucket(k)];
@@ -496,7 +500,11 @@ bool SortByNumberFromIndex(const CPhoneBase& base, const CPhoneBase::NumberOrder
   // each place of the order is one place of the output.
   const bool every_record = n == count;
 
-  // The source has been read in full: the output may be the source itself.
+  // One number's rows, (place, record), for each of the two walks; a
+  // number seldom has more than a few. Made before the output replaces the
+  // source (it may be the source itself, read in full by now).
+  std::vector<std::pair<uint32_t, int32_t>> groups[2];
+  for (auto& group : groups) group.reserve(64);
   out.Prepare(n);
   const uint64_t* rows = in_rows.data();
   const uint64_t* starts = index.group_starts;
@@ -507,10 +515,8 @@ bool SortByNumberFromIndex(const CPhoneBase& base, const CPhoneBase::NumberOrder
   auto alone = [&](size_t k) { return bit(starts, k) && (k + 1 == size || bit(starts, k + 1)); };
   // Walks places [begin, end) of the order in the sort's direction, writing
   // from output place at.
-  auto walk = [&](size_t begin, size_t end, size_t at) {
-    // One number's rows, (place, record); a number seldom has more than a few.
-    std::vector<std::pair<uint32_t, int32_t>> group;
-    group.reserve(64);
+  auto walk = [&](size_t begin, size_t end, size_t at,
+                  std::vector<std::pair<uint32_t, int32_t>>& group) {
     auto flush = [&] {
       if (group.size() > 1) std::sort(group.begin(), group.end());
       for (const auto& entry : group) out.Set(at++, entry.second);
@@ -542,7 +548,7 @@ bool SortByNumberFromIndex(const CPhoneBase& base, const CPhoneBase::NumberOrder
     flush();
   };
   if (!every_record || parts == 1) {
-    walk(0, size, 0);
+    walk(0, size, 0, groups[0]);
     return true;
   }
   // Split where a number's records begin, so that no number is cut in two.
@@ -551,7 +557,7 @@ bool SortByNumberFromIndex(const CPhoneBase& base, const CPhoneBase::NumberOrder
   InParts(2, 2, [&](int part, size_t, size_t) {
     const bool first = part == 0;
     const size_t begin = first ? 0 : middle, end = first ? middle : size;
-    walk(begin, end, descending ? size - end : begin);
+    walk(begin, end, descending ? size - end : begin, groups[part]);
   });
   return true;
 }
@@ -662,10 +668,13 @@ void RowSorter::SortFrom(Column column, bool reverse_order, Source source, size_
         });
   }
   // The source has been read in full: the output may be the source itself.
+  // Whatever the last pass needs is made before the output replaces it, so
+  // that a sort without room leaves the rows as they were.
+  std::vector<uint32_t> counts(size_t(parts) * 4096);
   out.Prepare(n);
   CountingPass(
       n, 4096, parts, [&](size_t k) { return high[k]; },
-      [&](size_t at, size_t k) { out.Set(at, by_low[k]); });
+      [&](size_t at, size_t k) { out.Set(at, by_low[k]); }, &counts);
 }
 
 void RowSorter::Sort(Column column, bool reverse_order, const std::vector<int32_t>& source,
@@ -708,19 +717,19 @@ void RowSorter::Sort(Column column, bool reverse_order, const std::vector<int32_
   }
 }
 
-void RowSorter::Sort(Column column, bool reverse_order, RecordIndexArray* rows) {
+void RowSorter::Sort(Column column, bool reverse_order, RecordIndexArray* rows, bool ascending) {
   if (rows->size() < 2) return;
   const size_t n = rows->size();
   if (column == Column::kNumber) {
     SortFrom(
         column, reverse_order, [rows](size_t k) { return (*rows)[k]; }, n,
-        PackedOut{rows, base_.RecordCount()});
+        PackedOut{rows, base_.RecordCount()}, ascending);
     return;
   }
   RecordIndexArray out;
   SortFrom(
       column, reverse_order, [rows](size_t k) { return (*rows)[k]; }, n,
-      PackedOut{&out, base_.RecordCount()});
+      PackedOut{&out, base_.RecordCount()}, ascending);
   rows->swap(out);
 }
 

@@ -88,10 +88,13 @@ class RowSorter {
   // sorts without a copy of them. out must not be source.
   void Sort(Column column, bool reverse_order, const std::vector<int32_t>& source, bool backwards,
             std::vector<int32_t>* out);
-  // The same into, and in, packed rows: what the results list keeps.
+  // The same into, and in, packed rows: what the results list keeps. Rows
+  // that run up the records (a search's results as the list first shows
+  // them) are sorted faster with ascending set: their keys are read where
+  // they lie.
   void Sort(Column column, bool reverse_order, const std::vector<int32_t>& source, bool backwards,
             RecordIndexArray* out);
-  void Sort(Column column, bool reverse_order, RecordIndexArray* rows);
+  void Sort(Column column, bool reverse_order, RecordIndexArray* rows, bool ascending = false);
 
  private:
   const std::vector<uint32_t>& Ranks(Column column);

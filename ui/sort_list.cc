@@ -1,9 +1,11 @@
 #include "ui/sort_list.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
+#include <new>
 
 #include "directory/phone_base.h"
 #include "res/pictures.h"
@@ -21,7 +23,7 @@ void ResultsModel::SetDirectory(const CPhoneBase* base) {
   beginResetModel();
   base_ = base;
   rows_ = RecordIndexArray();
-  results_.clear();
+  found_ = FoundRecords();
   backwards_ = false;
   endResetModel();
 }
@@ -32,16 +34,22 @@ void ResultsModel::SetRows(std::vector<int32_t> rows) {
     for (int32_t r : rows) bound = std::max(bound, r + 1);
     rows_.Resize(rows.size(), bound);
     for (size_t k = 0; k < rows.size(); ++k) rows_.Set(k, rows[k]);
-    results_.clear();
+    found_ = FoundRecords();
     backwards_ = false;
   });
 }
 
 void ResultsModel::ShowResults(std::vector<int32_t> results) {
   const size_t count = results.size();
-  ReplaceRows(count, [&] {
+  // The old rows go first, so that they and the new ones are never held
+  // together.
+  ReplaceRows(0, [&] {
     rows_ = RecordIndexArray();
-    results_ = std::move(results);
+    found_ = FoundRecords();
+  });
+  FoundRecords found = FoundRecords::Keep(std::move(results), base_ ? base_->RecordCount() : 0);
+  ReplaceRows(count, [&] {
+    found_ = std::move(found);
     backwards_ = true;
   });
 }
@@ -72,28 +80,42 @@ void ResultsModel::ReplaceRows(size_t new_count, Change change) {
 
 int32_t ResultsModel::RecordAt(int row) const {
   if (row < 0 || row >= rowCount()) return -1;
-  return backwards_ ? results_[results_.size() - 1 - size_t(row)] : rows_[size_t(row)];
+  return backwards_ ? found_.BackToFront(size_t(row)) : rows_[size_t(row)];
 }
 
-void ResultsModel::SortRows(RowSorter* sorter, Column column, bool reverse_order) {
+bool ResultsModel::SortRows(RowSorter* sorter, Column column, bool reverse_order) {
   // The same rows in a new order: a layout change, not a reset, so the view
   // keeps its rows and only repaints. Nothing held by position (the
   // selection, the current row) follows the records through the sort.
   emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-  if (backwards_) {
-    sorter->Sort(column, reverse_order, results_, /*backwards=*/true, &rows_);
+  // A sort that finds no room for its work leaves the rows it was given
+  // as they were.
+  bool sorted = true;
+  try {
+    if (backwards_ && found_.IsSet()) {
+      // The set read back to front runs up the records: its keys are read
+      // where they lie.
+      rows_ = found_.Ascending(base_->RecordCount());
+      sorter->Sort(column, reverse_order, &rows_, /*ascending=*/true);
+    } else if (backwards_) {
+      sorter->Sort(column, reverse_order, found_.List(), /*backwards=*/true, &rows_);
+    } else {
+      sorter->Sort(column, reverse_order, &rows_);
+    }
     backwards_ = false;
-  } else {
-    sorter->Sort(column, reverse_order, &rows_);
+  } catch (const std::bad_alloc&) {
+    sorted = false;
+    if (backwards_) rows_ = RecordIndexArray();  // found_ is still what is shown
   }
   const QModelIndexList held = persistentIndexList();
-  changePersistentIndexList(held, QModelIndexList(held.size()));
+  if (sorted) changePersistentIndexList(held, QModelIndexList(held.size()));
   emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+  return sorted;
 }
 
 int ResultsModel::rowCount(const QModelIndex& parent) const {
   if (parent.isValid()) return 0;
-  return int(backwards_ ? results_.size() : rows_.size());
+  return int(backwards_ ? found_.size() : rows_.size());
 }
 
 int ResultsModel::columnCount(const QModelIndex& parent) const {
@@ -220,9 +242,12 @@ void CSortList::OnColumnClick(int section) {
   const std::optional<Column> column = ColumnAt(section);
   if (ItemCount() == 0 || !sorter_ || !column) return;
   WaitCursor wait;
+  if (!model_->SortRows(sorter_.get(), *column, !reverse_order_)) {
+    QApplication::beep();
+    return;
+  }
   reverse_order_ = !reverse_order_;
   sort_header_->SetArrow(section, reverse_order_ ? down_arrow_ : up_arrow_);
-  model_->SortRows(sorter_.get(), *column, reverse_order_);
 }
 
 int CSortList::ItemCount() const { return model_->rowCount(); }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "directory/record_index_array.h"
+#include "search/found_records.h"
 #include "search/result_rows.h"
 #include "ui/rows_view.h"
 
@@ -34,15 +35,17 @@ class ResultsModel : public QAbstractTableModel {
   // Replaces all rows at once; no search's results are kept.
   void SetRows(std::vector<int32_t> rows);
   // Takes a search's results, in the order found, and shows them back to
-  // front without a copy.
+  // front without a copy (results running down the records are kept as a
+  // set of records).
   void ShowResults(std::vector<int32_t> results);
   // The results last taken, in the order found; empty once the rows were
   // replaced otherwise.
-  const std::vector<int32_t>& Results() const { return results_; }
+  std::vector<int32_t> Results() const { return found_.InOrderFound(); }
   // The record index shown in a row, -1 outside the rows.
   int32_t RecordAt(int row) const;
-  // Reorders the rows by column, announced as a change of layout.
-  void SortRows(RowSorter* sorter, Column column, bool reverse_order);
+  // Reorders the rows by column, announced as a change of layout. False,
+  // with the rows as they were, when there was no room for the sort.
+  bool SortRows(RowSorter* sorter, Column column, bool reverse_order);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -56,9 +59,9 @@ class ResultsModel : public QAbstractTableModel {
   void ReplaceRows(size_t new_count, Change change);
 
   const CPhoneBase* base_ = nullptr;
-  RecordIndexArray rows_;         // the rows, once set or sorted
-  std::vector<int32_t> results_;  // a search's results, in the order found
-  bool backwards_ = false;        // the rows are results_ back to front
+  RecordIndexArray rows_;   // the rows, once set or sorted
+  FoundRecords found_;      // a search's results, in the order found
+  bool backwards_ = false;  // the rows are found_ back to front, not rows_
 };
 
 // A header that draws one arrow right of the text of one section.
@@ -109,10 +112,11 @@ class CSortList : public RowsView {
   // front without copying them.
   void ShowResults(std::vector<int32_t> results);
   // The results shown last, in the order found (what is copied and saved).
-  const std::vector<int32_t>& Results() const { return model_->Results(); }
+  std::vector<int32_t> Results() const { return model_->Results(); }
   // A click on a header section: sorts by that column (logical index), with
   // ReverseOrder toggled first, and marks it with the arrow. Ignored while
-  // the list is empty.
+  // the list is empty. Without room for the sort, the list, the arrow and
+  // ReverseOrder stay as they were, and the system's beep sounds.
   void OnColumnClick(int section);
 
   bool ReverseOrder() const { return reverse_order_; }

@@ -2,14 +2,22 @@
 // the columns that keep their indices when dragged.
 #include "ui/sort_list.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
+#include <fstream>
 
 #include "app/phone_book_dlg.h"
 #include "directory/phone_base.h"
+#include "directory/under_asan.h"
 #include "res/pictures.h"
 #include "tests/gui/gui_fixture.h"
 
@@ -58,6 +66,7 @@ class SortListTest : public QObject {
   void homeEndAndPageKeysMoveTheSelectedRow();
   void rowsChangeWithoutAModelReset();
   void theListKeepsTheResultsItShows();
+  void aSortWithoutRoomLeavesTheListAsItWas();
 };
 
 void SortListTest::modelPassesTheTester() {
@@ -308,11 +317,18 @@ void SortListTest::rowsChangeWithoutAModelReset() {
   list.OnColumnClick(1);
   QCOMPARE(layouts.count(), 2);
 
+  // New results while rows are shown: the old rows leave before the new
+  // ones are made, never both held at once.
+  list.ShowResults({5, 2});
+  QCOMPARE(removed.count(), 1);
+  QCOMPARE(inserted.count(), 2);
+  QCOMPARE(list.ItemData(0), 2);
+
   list.ResetList();
   QCOMPARE(list.ItemCount(), 0);
-  QCOMPARE(removed.count(), 1);
+  QCOMPARE(removed.count(), 2);
   list.ShowRows({3, 1, 2});
-  QCOMPARE(inserted.count(), 2);
+  QCOMPARE(inserted.count(), 3);
   QCOMPARE(list.ItemData(0), 3);
   QCOMPARE(resets.count(), 0);
 }
@@ -326,22 +342,90 @@ void SortListTest::theListKeepsTheResultsItShows() {
   QVERIFY(base.LoadFromMemory(bytes.data(), bytes.size()).ok());
   CSortList list;
   list.SetDirectory(&base);
-  {
-    std::vector<int32_t> found = {7, 3, 0};  // as 123456? finds them
-    list.ShowResults(found);
-    found.assign({9, 9, 9, 9, 9});  // the search refills its own array
+  auto shown = [&list] {
+    QList<int> records;
+    for (int row = 0; row < list.ItemCount(); ++row) records.append(list.ItemData(row));
+    return records;
+  };
+  // Results running down the records (kept as a set of records) and results
+  // in surname groups, each running down (kept as they are).
+  const std::vector<int32_t> orders[] = {{7, 3, 0}, {7, 3, 9, 0}};
+  for (const std::vector<int32_t>& order : orders) {
+    {
+      std::vector<int32_t> found = order;
+      list.ShowResults(found);
+      found.assign({9, 9, 9, 9, 9});  // the search refills its own array
+    }
+    QList<int> back_to_front(order.rbegin(), order.rend());
+    QCOMPARE(shown(), back_to_front);
+    QCOMPARE(list.ItemText(int(order.size()) - 1, 0), std::string("1234569"));
+    QCOMPARE(list.Results(), order);
+    list.OnColumnClick(0);  // numbers descending
+    QList<int> by_number = back_to_front;
+    std::stable_sort(by_number.begin(), by_number.end(),
+                     [&](int a, int b) { return base.NumberAt(a) > base.NumberAt(b); });
+    QCOMPARE(shown(), by_number);
+    list.OnColumnClick(1);  // surnames descending, from the numbers' order
+    QCOMPARE(list.Results(), order);
   }
-  QCOMPARE(list.ItemCount(), 3);
-  QCOMPARE((QList<int>{list.ItemData(0), list.ItemData(1), list.ItemData(2)}),
-           (QList<int>{0, 3, 7}));
-  QCOMPARE(list.ItemText(2, 0), std::string("1234569"));
-  list.OnColumnClick(0);  // numbers descending
-  QCOMPARE((QList<int>{list.ItemData(0), list.ItemData(1), list.ItemData(2)}),
-           (QList<int>{7, 3, 0}));
-  QCOMPARE(list.Results(), (std::vector<int32_t>{7, 3, 0}));
   list.ResetList();
   QCOMPARE(list.ItemCount(), 0);
   QVERIFY(list.Results().empty());
+}
+
+// A header click whose sort finds no room (the address space limited to a
+// little more than the process holds) neither ends the program nor changes
+// the list, its arrow or its order; with room again the same click sorts.
+void SortListTest::aSortWithoutRoomLeavesTheListAsItWas() {
+#ifdef ABONIX_UNDER_ASAN
+  QSKIP("AddressSanitizer reserves more address space than any limit allows");
+#else
+  ZvonContents contents;
+  contents.surnames = {"b", "a"};
+  contents.first_names = {"c"};
+  contents.patronymics = {"d"};
+  for (uint32_t r = 0; r < 2000000; ++r) contents.records.push_back({3000000 - r, r % 2, 0, 0});
+  const std::string bytes = EncodeZvon(contents);
+  CPhoneBase base;
+  QVERIFY(base.LoadFromMemory(bytes.data(), bytes.size()).ok());
+  CSortList list;
+  list.SetDirectory(&base);
+  std::vector<int32_t> found;
+  for (int r = base.RecordCount() - 1; r >= 0; --r) found.push_back(r);
+  list.ShowResults(std::move(found));
+
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // A crash here ends this process plainly (not through the test
+    // framework's handlers), and nothing may keep it waiting.
+    for (int sig : {SIGABRT, SIGSEGV, SIGBUS, SIGILL, SIGFPE}) signal(sig, SIG_DFL);
+    alarm(30);
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0;
+    statm >> pages;
+    const rlim_t limit = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (2 << 20);
+    struct rlimit tight = {limit, RLIM_INFINITY};
+    if (setrlimit(RLIMIT_AS, &tight) != 0) _exit(3);
+    int failed = 0;
+    for (int column : {0, 1}) {
+      list.OnColumnClick(column);
+      if (list.ItemData(0) != 0 || list.ItemData(1999999) != 1999999 || !list.ReverseOrder() ||
+          list.Header()->ArrowSection() != -1 || list.Results().size() != 2000000)
+        failed |= 1 << column;
+    }
+    struct rlimit room = {RLIM_INFINITY, RLIM_INFINITY};
+    setrlimit(RLIMIT_AS, &room);
+    list.OnColumnClick(1);  // surnames ascending: "a" (odd records) first
+    if (list.ItemData(0) != 1 || list.ItemData(1999999) != 1999998 || list.ReverseOrder() ||
+        list.Header()->ArrowSection() != 1)
+      failed |= 4;
+    _exit(failed);
+  }
+  int status = 0;
+  QCOMPARE(waitpid(pid, &status, 0), pid);
+  QVERIFY2(WIFEXITED(status), qPrintable(QStringLiteral("ended by status %1").arg(status)));
+  QCOMPARE(WEXITSTATUS(status), 0);
+#endif
 }
 
 QTEST_MAIN(SortListTest)
