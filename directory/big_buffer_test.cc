@@ -15,16 +15,6 @@
 namespace abonix {
 namespace {
 
-// Resident pages of this process, from /proc/self/statm.
-long ResidentPages() {
-  FILE* f = std::fopen("/proc/self/statm", "r");
-  if (f == nullptr) return -1;
-  long size = 0, resident = -1;
-  if (std::fscanf(f, "%ld %ld", &size, &resident) != 2) resident = -1;
-  std::fclose(f);
-  return resident;
-}
-
 bool AllZero(const unsigned char* p, size_t n) {
   for (size_t k = 0; k < n; ++k) {
     if (p[k] != 0) return false;
@@ -90,6 +80,16 @@ TEST(BigBufferTest, NoRoomIsAnEmptyBufferOrBadAlloc) {
 }
 
 #ifndef ABONIX_UNDER_ASAN
+// Resident pages of this process, from /proc/self/statm.
+long ResidentPages() {
+  FILE* f = std::fopen("/proc/self/statm", "r");
+  if (f == nullptr) return -1;
+  long size = 0, resident = -1;
+  if (std::fscanf(f, "%ld %ld", &size, &resident) != 2) resident = -1;
+  std::fclose(f);
+  return resident;
+}
+
 // A sort's working memory, written in full and freed, leaves the process.
 TEST(BigBufferTest, AFreedLargeBlockLeavesTheProcess) {
   const long page = sysconf(_SC_PAGESIZE);
