@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -456,13 +455,15 @@ TEST(SearchAgreementTest, MatchesTheWalks) {
 }
 
 // A search without room for its results is refused with a message; the
-// program goes on. Run in a child process under an address-space limit.
+// program goes on. Run in a fresh process (the test binary started again for
+// this test alone: heap that earlier tests freed would otherwise hold the
+// results within the limit) under an address-space limit.
 TEST(SearchMemoryTest, RunningOutOfMemoryIsAMessage) {
 #ifdef ABONIX_UNDER_ASAN
   GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit allows";
 #else
-  pid_t pid = fork();
-  if (pid == 0) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto search_without_room = [] {
     CPhoneBase base;
     {
       ZvonContents contents;
@@ -485,11 +486,8 @@ TEST(SearchMemoryTest, RunningOutOfMemoryIsAMessage) {
     bool refused = outcome.kind == Kind::kMessage && outcome.out_of_memory &&
                    outcome.message == Utf8ToCp1251(kMsgOutOfMemoryUtf8) && results.empty();
     _exit(refused ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFEXITED(status)) << "the search ended the process (status " << status << ")";
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  };
+  EXPECT_EXIT(search_without_room(), ::testing::ExitedWithCode(0), "");
 #endif
 }
 
