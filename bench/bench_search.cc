@@ -24,6 +24,7 @@
 #include "directory/cp1251.h"
 #include "directory/phone_base.h"
 #include "directory/zvon_format.h"
+#include "search/found_records.h"
 #include "search/result_rows.h"
 #include "search/search_command.h"
 
@@ -115,6 +116,7 @@ class Bench {
   double load_ms_ = 0;
   long rss_after_load_kb_ = 0;
   long peak_rss_kb_ = 0;
+  long peak_resorted_kb_ = 0;
   double floor_ms_ = 0;
   std::vector<int32_t> all_results_;  // every record, in the order ??????? finds them
   std::vector<int32_t> rows_12_;      // the results of 12?????
@@ -220,13 +222,22 @@ void Bench::RunBeforeIndexes() {
 void Bench::MeasurePeakMemory() {
   base_.BuildIndexes();
   SearchCallbacks callbacks;
+  {
+    // As in the viewer: the results are kept as a set of records (they run
+    // down the records), the first sort writes the rows out of it in record
+    // order and sorts them, and a later click sorts them from that order.
+    std::vector<int32_t> found;
+    RunSearch(base_, PhoneForm("???????"), callbacks, &found);
+    const FoundRecords kept = FoundRecords::Keep(std::move(found), base_.RecordCount());
+    RowSorter sorter(base_);
+    RecordIndexArray rows = kept.Ascending(base_.RecordCount());
+    sorter.Sort(Column::kSurname, false, &rows, /*ascending=*/true);
+    peak_rss_kb_ = PeakRssKb();
+    sorter.Sort(Column::kFirstName, false, &rows);
+    sorter.Sort(Column::kSurname, true, &rows);
+    peak_resorted_kb_ = PeakRssKb();
+  }
   RunSearch(base_, PhoneForm("???????"), callbacks, &all_results_);
-  // As in the viewer: the list shows the results back to front without a
-  // copy, and its first sort writes the packed rows it shows from then on.
-  RecordIndexArray rows;
-  RowSorter sorter(base_);
-  sorter.Sort(Column::kSurname, false, all_results_, /*backwards=*/true, &rows);
-  peak_rss_kb_ = PeakRssKb();
 }
 
 bool Bench::MeasureFloor() {
@@ -693,12 +704,17 @@ void Bench::Print() const {
                 sqlite_ms.c_str(), ratio_sqlite.c_str(), line.target.c_str(),
                 line.note.empty() ? "" : "  ", line.note.c_str());
   }
-  double memory_ratio = peak_rss_kb_ * 1024.0 / double(file_size_);
+  const double memory_ratio = peak_rss_kb_ * 1024.0 / double(file_size_);
+  const double resorted_ratio = peak_resorted_kb_ * 1024.0 / double(file_size_);
   std::printf(
       "\nPeak RSS with the indexes built, ??????? listed and its rows sorted by surname:\n"
-      "  %.1f MB = %.2fx the file (target <= %.1fx: %s); %.1f MB right after the load\n",
+      "  %.1f MB = %.2fx the file (target <= %.1fx: %s); %.1f MB right after the load\n"
+      "then sorted by first name and by surname again, each from the other's order:\n"
+      "  %.1f MB = %.2fx the file (target <= %.1fx: %s)\n",
       peak_rss_kb_ / 1024.0, memory_ratio, kMemoryTarget,
-      memory_ratio <= kMemoryTarget ? "met" : "MISSED", rss_after_load_kb_ / 1024.0);
+      memory_ratio <= kMemoryTarget ? "met" : "MISSED", rss_after_load_kb_ / 1024.0,
+      peak_resorted_kb_ / 1024.0, resorted_ratio, kMemoryTarget,
+      resorted_ratio <= kMemoryTarget ? "met" : "MISSED");
 }
 
 int Main(int argc, char** argv) {

@@ -17,24 +17,27 @@ FoundRecords FoundRecords::Keep(std::vector<int32_t> found, int record_count) no
       std::vector<uint32_t> ones_before((words + kBlockWords - 1) / kBlockWords + 1, 0);
       const int32_t* r = found.data();
       const size_t n = found.size();
-      // One pass checks the order and sets the bits. Results running down
-      // fill each word from its top: a word is gathered in a register and
-      // stored when the next result leaves it.
-      bool downwards = r[0] >= 0 && r[0] < record_count;
-      size_t word = size_t(r[0]) >> 6;
-      uint64_t gathered = 0;
-      for (size_t k = 0; k < n && downwards; ++k) {
-        const size_t w = size_t(r[k]) >> 6;
-        if (w != word) {
-          bits[word] = gathered;
-          word = w;
-          gathered = 0;
-        }
-        gathered |= uint64_t(1) << (r[k] & 63);
-        downwards = k + 1 == n || (r[k + 1] < r[k] && r[k + 1] >= 0);
-      }
+      // Strictly down from below record_count to 0 or above: every result is
+      // inside the records. The check has no early exit, so that it runs
+      // many results at a time.
+      bool downwards = r[0] < record_count && r[n - 1] >= 0;
+      for (size_t k = 1; k < n; ++k) downwards &= r[k] < r[k - 1];
       if (downwards) {
-        bits[word] = gathered;
+        // The bits are set a word at a time, from the top down: a word whose
+        // 64 records are all there (as when every record is found) at once,
+        // any other gathered in a register from the results that lie in it.
+        for (size_t k = 0; k < n;) {
+          const int32_t top = r[k];
+          const size_t w = size_t(top) >> 6;
+          if ((top & 63) == 63 && k + 63 < n && r[k + 63] == top - 63) {
+            bits[w] = ~uint64_t(0);
+            k += 64;
+            continue;
+          }
+          uint64_t gathered = 0;
+          for (; k < n && size_t(r[k]) >> 6 == w; ++k) gathered |= uint64_t(1) << (r[k] & 63);
+          bits[w] = gathered;
+        }
         uint32_t ones = 0;
         for (size_t w = 0; w < words; ++w) {
           if (w % kBlockWords == 0) ones_before[w / kBlockWords] = ones;
