@@ -20,9 +20,13 @@ constexpr bool kMapLargeBlocks = false;
 constexpr bool kMapLargeBlocks = true;
 #endif
 
+#ifndef MADV_COLLAPSE
+#define MADV_COLLAPSE 25  // Linux 6.1 and later; older kernels refuse it, which is harmless
+#endif
+
 // Maps size bytes (a multiple of the page size) starting on a huge-page
-// boundary, or returns null.
-unsigned char* MapAligned(size_t size) noexcept {
+// boundary, or returns null. Huge pages are asked for when huge is set.
+unsigned char* MapAligned(size_t size, bool huge) noexcept {
   const size_t span = size + kHugePage;
   void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) return nullptr;
@@ -33,24 +37,24 @@ unsigned char* MapAligned(size_t size) noexcept {
   const uintptr_t end = aligned + size;
   if (start + span > end) munmap(reinterpret_cast<void*>(end), start + span - end);
 #ifdef MADV_HUGEPAGE
-  madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);  // a hint; failure is harmless
+  if (huge) madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);  // a hint
 #endif
   return reinterpret_cast<unsigned char*>(aligned);
 }
 
 }  // namespace
 
-BigBuffer::BigBuffer(size_t size) : BigBuffer(size, NoThrow{}) {
+BigBuffer::BigBuffer(size_t size, Pages pages) : BigBuffer(size, pages, NoThrow{}) {
   if (size != 0 && data_ == nullptr) throw std::bad_alloc();
 }
 
-BigBuffer::BigBuffer(size_t size, NoThrow) noexcept {
+BigBuffer::BigBuffer(size_t size, Pages pages, NoThrow) noexcept {
   if (size == 0) return;
   if (kMapLargeBlocks && size >= kMapFrom) {
     const size_t page = size_t(sysconf(_SC_PAGESIZE));
     if (size > SIZE_MAX - kHugePage - page) return;
     const size_t rounded = (size + page - 1) & ~(page - 1);
-    data_ = MapAligned(rounded);
+    data_ = MapAligned(rounded, pages == Pages::kHuge);
     if (data_ == nullptr) return;
     mapped_ = rounded;
   } else {
@@ -60,7 +64,17 @@ BigBuffer::BigBuffer(size_t size, NoThrow) noexcept {
   size_ = size;
 }
 
-BigBuffer BigBuffer::TryMake(size_t size) noexcept { return BigBuffer(size, NoThrow{}); }
+BigBuffer BigBuffer::TryMake(size_t size, Pages pages) noexcept {
+  return BigBuffer(size, pages, NoThrow{});
+}
+
+void BigBuffer::UseHugePages() const noexcept {
+  if (mapped_ == 0) return;
+#ifdef MADV_HUGEPAGE
+  madvise(data_, mapped_, MADV_HUGEPAGE);
+  madvise(data_, mapped_, MADV_COLLAPSE);
+#endif
+}
 
 void BigBuffer::Release() noexcept {
   if (data_ == nullptr) return;

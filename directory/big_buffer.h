@@ -1,15 +1,20 @@
 // BigBuffer: a block of zeroed memory for the store's large arrays (the
 // file's bytes, the indexes, the sorted rows and a sort's keys).
 //
-// A large block is mapped from the system on its own, aligned to 2 MiB and
-// marked for huge pages: an array of millions of records read at random
-// (every sort from an order other than the records') then costs far fewer
-// address translations, which on an ordinary desktop kernel, where huge
-// pages are given only to memory that asks for them, roughly halves such a
-// sort. A freed block goes straight back to the system, so a sort's working
-// memory does not stay with the process. A block's pages take memory as they
-// are first written. Small blocks, and every block in a build with
+// A large block is mapped from the system on its own, aligned to 2 MiB, and
+// goes straight back to the system when freed, so a sort's working memory
+// does not stay with the process. A block's pages take memory as they are
+// first written. Small blocks, and every block in a build with
 // AddressSanitizer (so that it sees their bounds), come from the heap.
+//
+// A block can be given huge pages: an array of millions of records read at
+// random (every sort from an order other than the records') then costs far
+// fewer address translations, which on an ordinary desktop kernel, where
+// huge pages go only to memory that asks for them, roughly halves such a
+// sort. Making huge pages can cost more than ordinary ones when they are
+// first written (a virtual machine may have to bring them in from its host),
+// so blocks made while the user waits take ordinary pages, and the long-lived
+// ones are given huge pages off the window's thread.
 #ifndef ABONIX_DIRECTORY_BIG_BUFFER_H_
 #define ABONIX_DIRECTORY_BIG_BUFFER_H_
 
@@ -21,11 +26,13 @@
 
 namespace abonix {
 
+enum class Pages { kOrdinary, kHuge };
+
 class BigBuffer {
  public:
   BigBuffer() = default;
   // size bytes, all zero; throws std::bad_alloc when there is no room.
-  explicit BigBuffer(size_t size);
+  explicit BigBuffer(size_t size, Pages pages = Pages::kOrdinary);
   ~BigBuffer() { Release(); }
   BigBuffer(BigBuffer&& other) noexcept
       : data_(std::exchange(other.data_, nullptr)),
@@ -45,7 +52,14 @@ class BigBuffer {
 
   // The same without the exception: an empty buffer when there is no room
   // (and for size 0).
-  static BigBuffer TryMake(size_t size) noexcept;
+  static BigBuffer TryMake(size_t size, Pages pages = Pages::kOrdinary) noexcept;
+
+  // Asks for the block's pages, as they are, to become huge pages: at once
+  // where the system can (Linux 6.1 and later), else as the system gets to
+  // it. The bytes stay as they are; other threads may read them meanwhile.
+  // It may take a while: call it off the window's thread. A hint: nothing
+  // happens for a heap block, or where the system has no huge pages.
+  void UseHugePages() const noexcept;
 
   unsigned char* data() { return data_; }
   const unsigned char* data() const { return data_; }
@@ -59,7 +73,7 @@ class BigBuffer {
 
  private:
   struct NoThrow {};
-  BigBuffer(size_t size, NoThrow) noexcept;
+  BigBuffer(size_t size, Pages pages, NoThrow) noexcept;
   void Release() noexcept;
 
   unsigned char* data_ = nullptr;
@@ -75,7 +89,8 @@ class BigArray {
  public:
   BigArray() = default;
   // Throws std::bad_alloc when there is no room.
-  explicit BigArray(size_t n) : buffer_(Bytes(n)), size_(n) {}
+  explicit BigArray(size_t n, Pages pages = Pages::kOrdinary)
+      : buffer_(Bytes(n), pages), size_(n) {}
   BigArray(BigArray&& other) noexcept
       : buffer_(std::move(other.buffer_)), size_(std::exchange(other.size_, 0)) {}
   BigArray& operator=(BigArray&& other) noexcept {

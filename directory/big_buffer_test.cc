@@ -43,6 +43,23 @@ TEST(BigBufferTest, BlocksOfEverySizeAreZeroedAndWritable) {
   }
 }
 
+// Huge pages asked for at the start or afterwards change no byte.
+TEST(BigBufferTest, HugePagesKeepTheBytes) {
+  for (Pages pages : {Pages::kOrdinary, Pages::kHuge}) {
+    BigBuffer buffer((size_t(6) << 20) + 5, pages);
+    for (size_t k = 0; k < buffer.size(); ++k) buffer.data()[k] = static_cast<unsigned char>(k * 7);
+    buffer.UseHugePages();
+    size_t wrong = 0;
+    for (size_t k = 0; k < buffer.size(); ++k)
+      wrong += buffer.data()[k] != static_cast<unsigned char>(k * 7);
+    EXPECT_EQ(wrong, 0u);
+  }
+  BigBuffer small(100);
+  small.data()[99] = 1;
+  small.UseHugePages();  // a heap block: nothing to do
+  EXPECT_EQ(small.data()[99], 1);
+}
+
 TEST(BigBufferTest, MovesHandTheBlockOverAndLeaveTheSourceEmpty) {
   BigBuffer a(BigBuffer::kMapFrom * 2);
   a.data()[7] = 42;

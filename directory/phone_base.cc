@@ -510,7 +510,7 @@ void CPhoneBase::BuildNumberIndex(Indexes& ix) const {
     std::fill(counts.begin(), counts.end(), 0);
     for (int k = 0; k < n; ++k) ++counts[(numbers[k] >> 12) + 1];
     for (int b = 0; b < 4096; ++b) counts[b + 1] += counts[b];
-    built->by_number.Resize(n, n);
+    built->by_number.Resize(n, n, Pages::kHuge);
     // Where a number's records begin in the order: a place whose number
     // differs from the one placed before it in its bucket (none is above
     // 24 bits, so the first of a bucket always does).
@@ -603,7 +603,7 @@ void CPhoneBase::BuildSurnameIndex(Indexes& ix) const {
     if (s < groups) ++built->surname_start[s + 2];
   }
   for (size_t g = 2; g < groups + 2; ++g) built->surname_start[g] += built->surname_start[g - 1];
-  built->by_surname.Resize(built->surname_start[groups + 1], n);
+  built->by_surname.Resize(built->surname_start[groups + 1], n, Pages::kHuge);
   for (int i = 0; i < n; ++i) {
     uint32_t s = SurnameAt(i);
     if (s < groups) built->by_surname.Set(built->surname_start[s + 1]++, i);
@@ -914,6 +914,7 @@ void CPhoneBase::FindAllByPattern(const uint8_t pattern[7], std::vector<int32_t>
 }
 
 void CPhoneBase::BuildIndexes() const {
+  buffer_.UseHugePages();
   BuildNameTables(*indexes_);
   BuildNumberIndex(*indexes_);
   BuildSurnameIndex(*indexes_);
@@ -925,6 +926,10 @@ void CPhoneBase::StartIndexBuild() const {
   // The thread works on these indexes, not on whatever indexes_ holds later:
   // a load or the store's end stops it between steps and waits for it.
   auto build = [this, &ix] {
+    if (ix.stop.load(std::memory_order_relaxed)) return;
+    // The file was read into ordinary pages, so that the window came up
+    // without waiting for huge ones; sorts read its records at random.
+    buffer_.UseHugePages();
     if (ix.stop.load(std::memory_order_relaxed)) return;
     BuildNameTables(ix);
     if (ix.stop.load(std::memory_order_relaxed)) return;

@@ -159,7 +159,8 @@ class CPhoneBase {
   };
   NumberOrderView NumberOrderIfBuilt() const;
 
-  // Builds the lookup indexes now, on the calling thread.
+  // Builds the lookup indexes now, on the calling thread. Both ways, a read
+  // file's pages are first asked to become huge pages (see BigBuffer).
   void BuildIndexes() const;
   // Starts building them on a thread of its own and returns at once; the
   // searches use each index from the moment it is complete, with the same

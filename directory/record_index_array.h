@@ -31,10 +31,10 @@ class RecordIndexArray {
 
   // n elements, all 0, wide enough for indices below record_count. Throws
   // std::bad_alloc when there is no room, leaving the array as it was.
-  void Resize(size_t n, int record_count) {
+  void Resize(size_t n, int record_count, Pages pages = Pages::kOrdinary) {
     const size_t width = record_count <= (1 << 24) ? 3 : 4;
     if (n > (SIZE_MAX - 1) / width) throw std::bad_alloc();
-    bytes_ = BigBuffer(n * width + 1);  // one spare byte for the last element's reads
+    bytes_ = BigBuffer(n * width + 1, pages);  // one spare byte for the last element's reads
     width_ = width;
     size_ = n;
   }
