@@ -38,6 +38,14 @@ class RecordIndexArray {
     width_ = width;
     size_ = n;
   }
+  // Makes the array n elements wide enough for indices below record_count,
+  // like Resize, but with its values undefined: for an array about to be
+  // written in full. An array of that shape already keeps its bytes.
+  void Reshape(size_t n, int record_count, Pages pages = Pages::kOrdinary) {
+    const size_t width = record_count <= (1 << 24) ? 3 : 4;
+    if (n == size_ && width == width_ && !bytes_.empty()) return;
+    Resize(n, record_count, pages);
+  }
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   int32_t operator[](size_t k) const {

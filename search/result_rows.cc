@@ -372,7 +372,8 @@ struct VectorOut {
 struct PackedOut {
   RecordIndexArray* rows;
   int record_count;
-  void Prepare(size_t n) { rows->Resize(n, record_count); }
+  // Every row is set afterwards: rows sorted in place keep their block.
+  void Prepare(size_t n) { rows->Reshape(n, record_count); }
   void Set(size_t k, int32_t r) { rows->Set(k, r); }
 };
 
@@ -516,7 +517,9 @@ bool SortByNumberFromIndex(const CPhoneBase& base, const CPhoneBase::NumberOrder
   // Walks places [begin, end) of the order in the sort's direction, writing
   // from output place at.
   auto walk = [&](size_t begin, size_t end, size_t at,
-                  std::vector<std::pair<uint32_t, int32_t>>& group) {
+                  std::vector<std::pair<uint32_t, int32_t>>& room) {
+    // A local of its own, which the loop below keeps in registers.
+    std::vector<std::pair<uint32_t, int32_t>> group = std::move(room);
     auto flush = [&] {
       if (group.size() > 1) std::sort(group.begin(), group.end());
       for (const auto& entry : group) out.Set(at++, entry.second);

@@ -325,6 +325,13 @@ TEST_P(NumberSortFromTheIndex, KeepsTheOrderOfEqualNumbers) {
         std::vector<int32_t> unpacked(packed.size());
         for (size_t k = 0; k < unpacked.size(); ++k) unpacked[k] = packed[k];
         EXPECT_EQ(unpacked, expected_backwards) << rows->size() << " " << reverse;
+        // Packed rows sorted in place: written over in the block they came in.
+        RecordIndexArray shown;
+        shown.Resize(rows->size(), base->RecordCount());
+        for (size_t k = 0; k < rows->size(); ++k) shown.Set(k, (*rows)[k]);
+        sorter.Sort(Column::kNumber, reverse, &shown);
+        for (size_t k = 0; k < unpacked.size(); ++k) unpacked[k] = shown[k];
+        EXPECT_EQ(unpacked, expected) << rows->size() << " " << reverse;
       }
     }
   }
