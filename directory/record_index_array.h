@@ -15,6 +15,21 @@
 
 namespace abonix {
 
+// Three-byte little-endian values laid end to end, with one spare byte after
+// the last: each is read with one four-byte load, and written in order with
+// one four-byte store whose fourth byte is the next value's first (the next
+// write puts it right; after the last, the spare byte takes it).
+inline uint32_t LoadPacked24(const unsigned char* p) {
+  unsigned char b[4];
+  std::memcpy(b, p, 4);
+  return uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16);
+}
+inline void StorePacked24Over(unsigned char* p, uint32_t v) {
+  const unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
+                              static_cast<unsigned char>(v >> 16), 0};
+  std::memcpy(p, b, 4);
+}
+
 class RecordIndexArray {
  public:
   RecordIndexArray() = default;
@@ -50,7 +65,7 @@ class RecordIndexArray {
   bool empty() const { return size_ == 0; }
   int32_t operator[](size_t k) const {
     const unsigned char* p = bytes_.data() + k * width_;
-    uint32_t v = p[0] | (p[1] << 8) | (p[2] << 16);
+    uint32_t v = LoadPacked24(p);
     if (width_ == 4) v |= uint32_t(p[3]) << 24;
     return int32_t(v);
   }
@@ -99,12 +114,14 @@ class RecordIndexArray {
     unsigned char* p = bytes_.data();
     for (size_t k = 0; k < size_; ++k, p += width) {
       const uint32_t v = uint32_t(next());
-      // Four bytes each time: for three-byte elements the fourth is the next
-      // element's first (or the spare byte), which the next write puts right.
-      const unsigned char bytes[4] = {
-          static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
-          static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
-      std::memcpy(p, bytes, 4);
+      if constexpr (width == 3) {
+        StorePacked24Over(p, v);
+      } else {
+        const unsigned char bytes[4] = {
+            static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
+            static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
+        std::memcpy(p, bytes, 4);
+      }
     }
   }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <bit>
 #include <cstring>
 #include <numeric>
 #include <system_error>
@@ -324,14 +323,14 @@ class NarrowKeys {
   explicit NarrowKeys(size_t n) : bytes_(n * width + (width == 3 ? 1 : 0)) {}
   // Sets key k. Keys are set in ascending order within a part of the rows;
   // next_in_part says key k + 1 belongs to the same part. A three-byte key
-  // is then stored as four bytes, the fourth overwritten by the next key,
-  // and otherwise byte by byte, so that parts on different threads never
-  // write the same byte.
+  // is then stored as four bytes (see StorePacked24Over), and otherwise
+  // byte by byte, so that parts on different threads never write the same
+  // byte.
   void Set(size_t k, uint32_t key, bool next_in_part) {
     if constexpr (width == 3) {
       unsigned char* p = bytes_.data() + k * 3;
-      if (std::endian::native == std::endian::little && next_in_part) {
-        std::memcpy(p, &key, 4);  // the low three bytes first
+      if (next_in_part) {
+        StorePacked24Over(p, key);
       } else {
         p[0] = static_cast<unsigned char>(key);
         p[1] = static_cast<unsigned char>(key >> 8);
@@ -343,13 +342,7 @@ class NarrowKeys {
   }
   uint32_t operator[](size_t k) const {
     if constexpr (width == 3) {
-      const unsigned char* p = bytes_.data() + k * 3;
-      if constexpr (std::endian::native == std::endian::little) {
-        uint32_t v;
-        std::memcpy(&v, p, 4);  // the spare byte ends the last key
-        return v & 0xFFFFFF;
-      }
-      return p[0] | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16);
+      return LoadPacked24(bytes_.data() + k * 3);
     } else {
       return reinterpret_cast<const WordType*>(bytes_.data())[k];
     }
