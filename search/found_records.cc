@@ -11,43 +11,44 @@ FoundRecords FoundRecords::Keep(std::vector<int32_t> found, int record_count) no
   kept.size_ = found.size();
   // A set takes a bit for each record, a list four bytes for each result.
   const size_t words = (size_t(record_count > 0 ? record_count : 0) + 63) / 64;
-  if (record_count > 0 && words * 8 < found.size() * sizeof(int32_t)) {
+  const int32_t* r = found.data();
+  const size_t n = found.size();
+  bool downwards = record_count > 0 && words * 8 < n * sizeof(int32_t);
+  if (downwards) {
+    // Strictly down from below record_count to 0 or above: every result is
+    // inside the records. The check has no early exit, so that it runs many
+    // results at a time; room for the set is made only once it holds.
+    downwards = r[0] < record_count && r[n - 1] >= 0;
+    for (size_t k = 1; k < n; ++k) downwards &= r[k] < r[k - 1];
+  }
+  if (downwards) {
     try {
       BigArray<uint64_t> bits(words);
       std::vector<uint32_t> ones_before((words + kBlockWords - 1) / kBlockWords + 1, 0);
-      const int32_t* r = found.data();
-      const size_t n = found.size();
-      // Strictly down from below record_count to 0 or above: every result is
-      // inside the records. The check has no early exit, so that it runs
-      // many results at a time.
-      bool downwards = r[0] < record_count && r[n - 1] >= 0;
-      for (size_t k = 1; k < n; ++k) downwards &= r[k] < r[k - 1];
-      if (downwards) {
-        // The bits are set a word at a time, from the top down: a word whose
-        // 64 records are all there (as when every record is found) at once,
-        // any other gathered in a register from the results that lie in it.
-        for (size_t k = 0; k < n;) {
-          const int32_t top = r[k];
-          const size_t w = size_t(top) >> 6;
-          if ((top & 63) == 63 && k + 63 < n && r[k + 63] == top - 63) {
-            bits[w] = ~uint64_t(0);
-            k += 64;
-            continue;
-          }
-          uint64_t gathered = 0;
-          for (; k < n && size_t(r[k]) >> 6 == w; ++k) gathered |= uint64_t(1) << (r[k] & 63);
-          bits[w] = gathered;
+      // The bits are set a word at a time, from the top down: a word whose
+      // 64 records are all there (as when every record is found) at once,
+      // any other gathered in a register from the results that lie in it.
+      for (size_t k = 0; k < n;) {
+        const int32_t top = r[k];
+        const size_t w = size_t(top) >> 6;
+        if ((top & 63) == 63 && k + 63 < n && r[k + 63] == top - 63) {
+          bits[w] = ~uint64_t(0);
+          k += 64;
+          continue;
         }
-        uint32_t ones = 0;
-        for (size_t w = 0; w < words; ++w) {
-          if (w % kBlockWords == 0) ones_before[w / kBlockWords] = ones;
-          ones += uint32_t(__builtin_popcountll(bits[w]));
-        }
-        ones_before.back() = ones;
-        kept.bits_ = std::move(bits);
-        kept.ones_before_ = std::move(ones_before);
-        return kept;  // found goes: the set holds the same
+        uint64_t gathered = 0;
+        for (; k < n && size_t(r[k]) >> 6 == w; ++k) gathered |= uint64_t(1) << (r[k] & 63);
+        bits[w] = gathered;
       }
+      uint32_t ones = 0;
+      for (size_t w = 0; w < words; ++w) {
+        if (w % kBlockWords == 0) ones_before[w / kBlockWords] = ones;
+        ones += uint32_t(__builtin_popcountll(bits[w]));
+      }
+      ones_before.back() = ones;
+      kept.bits_ = std::move(bits);
+      kept.ones_before_ = std::move(ones_before);
+      return kept;  // found goes: the set holds the same
     } catch (const std::bad_alloc&) {
       // kept as the list below
     }
