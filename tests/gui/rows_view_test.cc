@@ -34,6 +34,15 @@ class CountingModel : public QAbstractTableModel {
   int rows_;
 };
 
+// Fills model's cells with "Ячейка row.column" and names its three columns.
+void FillCells(QStandardItemModel* model) {
+  for (int r = 0; r < model->rowCount(); ++r)
+    for (int c = 0; c < model->columnCount(); ++c)
+      model->setItem(r, c, new QStandardItem(QStringLiteral("Ячейка %1.%2").arg(r).arg(c)));
+  model->setHorizontalHeaderLabels(
+      {QStringLiteral("№"), QStringLiteral("Фамилия"), QStringLiteral("Имя")});
+}
+
 size_t ResidentBytes() {
   std::ifstream statm("/proc/self/statm");
   size_t pages = 0, resident = 0;
@@ -57,11 +66,7 @@ class RowsViewTest : public QObject {
 // hidden, rows of the view's height) and in the view: the same pixels.
 void RowsViewTest::drawsWhatAStandardTableDraws() {
   QStandardItemModel model(40, 3);
-  for (int r = 0; r < 40; ++r)
-    for (int c = 0; c < 3; ++c)
-      model.setItem(r, c, new QStandardItem(QStringLiteral("Ячейка %1.%2").arg(r).arg(c)));
-  model.setHorizontalHeaderLabels(
-      {QStringLiteral("№"), QStringLiteral("Фамилия"), QStringLiteral("Имя")});
+  FillCells(&model);
 
   RowsView view;
   QTableView table;
@@ -170,11 +175,7 @@ void RowsViewTest::followsItsModelAfterItIsSetAgainOrSwapped() {
 // row has gone is no longer offered.
 void RowsViewTest::assistiveTechnologySeesATableOfCells() {
   QStandardItemModel model(30, 3);
-  for (int r = 0; r < 30; ++r)
-    for (int c = 0; c < 3; ++c)
-      model.setItem(r, c, new QStandardItem(QStringLiteral("Ячейка %1.%2").arg(r).arg(c)));
-  model.setHorizontalHeaderLabels(
-      {QStringLiteral("№"), QStringLiteral("Фамилия"), QStringLiteral("Имя")});
+  FillCells(&model);
   RowsView view;
   view.setModel(&model);
   view.setSelectionBehavior(QAbstractItemView::SelectRows);
