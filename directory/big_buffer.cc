@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -74,6 +75,15 @@ void BigBuffer::UseHugePages() const noexcept {
   madvise(data_, mapped_, MADV_HUGEPAGE);
   madvise(data_, mapped_, MADV_COLLAPSE);
 #endif
+}
+
+void BigBuffer::ReleasePages(size_t from, size_t to) noexcept {
+  if (mapped_ == 0) return;
+  to = std::min(to, size_);
+  const size_t page = size_t(sysconf(_SC_PAGESIZE));
+  const size_t first = (from + page - 1) & ~(page - 1);
+  const size_t end = to & ~(page - 1);
+  if (first < end) madvise(data_ + first, end - first, MADV_DONTNEED);
 }
 
 void BigBuffer::Release() noexcept {

@@ -61,6 +61,12 @@ class BigBuffer {
   // happens for a heap block, or where the system has no huge pages.
   void UseHugePages() const noexcept;
 
+  // Gives the whole pages inside bytes [from, to) back to the system, for a
+  // block read once from its ends towards the middle (a sort's old rows),
+  // so that it shrinks as the block that replaces it grows. Those bytes
+  // read as zero afterwards. A hint: nothing happens for a heap block.
+  void ReleasePages(size_t from, size_t to) noexcept;
+
   unsigned char* data() { return data_; }
   const unsigned char* data() const { return data_; }
   size_t size() const { return size_; }

@@ -120,6 +120,28 @@ TEST(BigBufferTest, AFreedLargeBlockLeavesTheProcess) {
   }
   EXPECT_LT(ResidentPages() - before, long(size / 8) / page);
 }
+
+// Rows read from both ends give their memory back as they go; the elements
+// between the released stretches keep their values, those on a page cut in
+// two among them.
+TEST(BigBufferTest, ReleasedElementsLeaveTheProcessAndTheRestStays) {
+  const long page = sysconf(_SC_PAGESIZE);
+  constexpr size_t kCount = size_t(8) << 20;
+  RecordIndexArray rows;
+  rows.Resize(kCount, 1 << 24);
+  rows.FillInOrder([k = 0]() mutable { return (k++ * 7919) % (1 << 24); });
+  const long before = ResidentPages();
+  ASSERT_GE(before, 0);
+  const size_t front = 3000001, back = 5000003;  // not on page boundaries
+  rows.ReleaseElements(0, front);
+  rows.ReleaseElements(back, kCount);
+  const long released = before - ResidentPages();
+  EXPECT_GE(released, long((front + (kCount - back)) * 3 * 9 / 10) / page);
+  size_t wrong = 0;
+  for (size_t k = front; k < back; ++k) wrong += rows[k] != int32_t((k * 7919) % (1 << 24));
+  EXPECT_EQ(wrong, 0u);
+  EXPECT_EQ(rows[1], 0);  // a released page reads as zero (it held 7919)
+}
 #endif
 
 TEST(BigBufferTest, RecordIndexArrayCopiesAreDeep) {

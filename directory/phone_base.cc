@@ -491,24 +491,27 @@ void CPhoneBase::BuildNumberIndex(Indexes& ix) const {
   std::lock_guard<std::mutex> lock(ix.build_mutex);
   if (ix.numbers.load(std::memory_order_acquire)) return;
   // Two stable counting passes over the 24-bit numbers, low 12 bits first,
-  // so records of one number stay in ascending index order. The numbers
-  // travel with the indices, so the second pass reads no records.
+  // so records of one number stay in ascending index order. The high half of
+  // each number travels with its index, and the low half is known from where
+  // the first pass put it, so the second pass reads no records.
   const int n = record_count_;
   auto built = std::make_unique<NumberOrder>();
   {
-    BigArray<int32_t> first(n);
-    BigArray<uint32_t> numbers(n);
-    std::vector<uint32_t> counts(4097);
-    for (int i = 0; i < n; ++i) ++counts[(NumberAt(i) & 0xFFF) + 1];
-    for (int b = 0; b < 4096; ++b) counts[b + 1] += counts[b];
+    RecordIndexArray by_low;
+    by_low.Resize(size_t(n), n);
+    BigArray<uint16_t> high(n);
+    std::vector<uint32_t> low_start(4097);  // where each low half's records begin
+    for (int i = 0; i < n; ++i) ++low_start[(NumberAt(i) & 0xFFF) + 1];
+    for (int b = 0; b < 4096; ++b) low_start[b + 1] += low_start[b];
+    std::vector<uint32_t> counts(low_start.begin(), low_start.end() - 1);
     for (int i = 0; i < n; ++i) {
       uint32_t number = NumberAt(i);
       uint32_t at = counts[number & 0xFFF]++;
-      first[at] = i;
-      numbers[at] = number;
+      by_low.Set(at, i);
+      high[at] = static_cast<uint16_t>(number >> 12);
     }
-    std::fill(counts.begin(), counts.end(), 0);
-    for (int k = 0; k < n; ++k) ++counts[(numbers[k] >> 12) + 1];
+    counts.assign(4097, 0);
+    for (int k = 0; k < n; ++k) ++counts[size_t(high[k]) + 1];
     for (int b = 0; b < 4096; ++b) counts[b + 1] += counts[b];
     built->by_number.Resize(n, n, Pages::kHuge);
     // Where a number's records begin in the order: a place whose number
@@ -516,12 +519,14 @@ void CPhoneBase::BuildNumberIndex(Indexes& ix) const {
     // 24 bits, so the first of a bucket always does).
     built->group_starts.assign((size_t(n) + 63) / 64, 0);
     std::vector<uint32_t> last_placed(4096, UINT32_MAX);
+    uint32_t low = 0;
     for (int k = 0; k < n; ++k) {
-      const uint32_t high = numbers[k] >> 12;
-      const uint32_t at = counts[high]++;
-      built->by_number.Set(at, first[k]);
-      if (last_placed[high] != numbers[k]) built->group_starts[at / 64] |= uint64_t(1) << (at % 64);
-      last_placed[high] = numbers[k];
+      while (uint32_t(k) >= low_start[low + 1]) ++low;
+      const uint32_t number = uint32_t(high[k]) << 12 | low;
+      const uint32_t at = counts[high[k]]++;
+      built->by_number.Set(at, by_low[k]);
+      if (last_placed[high[k]] != number) built->group_starts[at / 64] |= uint64_t(1) << (at % 64);
+      last_placed[high[k]] = number;
     }
   }
   // Records whose number another record shares: those in groups of more

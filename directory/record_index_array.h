@@ -70,9 +70,13 @@ class RecordIndexArray {
     return int32_t(v);
   }
   void Set(size_t k, int32_t value) {
-    unsigned char* p = bytes_.data() + k * width_;
-    for (size_t b = 0; b < width_; ++b)
-      p[b] = static_cast<unsigned char>(uint32_t(value) >> (8 * b));
+    const size_t width = width_;  // read once: the stores below may alias it
+    unsigned char* p = bytes_.data() + k * width;
+    const uint32_t v = uint32_t(value);
+    p[0] = static_cast<unsigned char>(v);
+    p[1] = static_cast<unsigned char>(v >> 8);
+    p[2] = static_cast<unsigned char>(v >> 16);
+    if (width == 4) p[3] = static_cast<unsigned char>(v >> 24);
   }
   // Sets every element in order, element k to the k-th value next() gives.
   template <typename Next>
@@ -82,6 +86,11 @@ class RecordIndexArray {
     } else {
       FillWith<4>(next);
     }
+  }
+  // Gives back the memory of elements [from, to), which read as 0 afterwards
+  // (see BigBuffer::ReleasePages).
+  void ReleaseElements(size_t from, size_t to) noexcept {
+    bytes_.ReleasePages(from * width_, to * width_);
   }
   void swap(RecordIndexArray& other) {
     std::swap(bytes_, other.bytes_);

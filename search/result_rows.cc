@@ -89,6 +89,17 @@ std::string_view NameEntry(const CPhoneBase& base, Column column, size_t j) {
   return 0;
 }
 
+// The slot of record r's name in its column's rank table (see
+// RowSorter::NameOrder): the name's index, or none ("no name") above the
+// column's sentinel, beyond its array, or for a record outside the directory.
+[[gnu::always_inline]] inline uint32_t NameSlot(const CPhoneBase& base, Column column, int32_t r,
+                                                uint32_t none) {
+  if (r < 0 || r >= base.RecordCount()) return none;
+  const uint32_t field = NameField(base, column, r);
+  const uint32_t sentinel = column == Column::kSurname ? kNoSurname : kNoName;
+  return field > sentinel || field >= none ? none : field;
+}
+
 }  // namespace
 
 namespace {
@@ -275,7 +286,7 @@ void RowSorter::PrepareInBackground() {
       auto tables = std::make_unique<RankTables>();
       for (const ColumnInfo& info : kColumns) {
         if (info.column == Column::kNumber) continue;
-        MakeRanks(base_, info.column, &tables->ranks[static_cast<int>(info.column)]);
+        MakeOrder(base_, info.column, &tables->columns[static_cast<int>(info.column)]);
       }
       prepared_ = std::move(tables);
       ready_.store(prepared_.get(), std::memory_order_release);
@@ -285,16 +296,16 @@ void RowSorter::PrepareInBackground() {
   }
 }
 
-const std::vector<uint32_t>& RowSorter::Ranks(Column column) {
+const RowSorter::NameOrder& RowSorter::Order(Column column) {
   const int slot = static_cast<int>(column);
-  if (const RankTables* ready = ready_.load(std::memory_order_acquire)) return ready->ranks[slot];
-  std::vector<uint32_t>& ranks = own_.ranks[slot];
-  if (ranks.size() != NameCount(base_, column) + 1) MakeRanks(base_, column, &ranks);
-  return ranks;
+  if (const RankTables* ready = ready_.load(std::memory_order_acquire)) return ready->columns[slot];
+  NameOrder& order = own_.columns[slot];
+  if (order.ranks.size() != NameCount(base_, column) + 1) MakeOrder(base_, column, &order);
+  return order;
 }
 
-void RowSorter::MakeRanks(const CPhoneBase& base, Column column, std::vector<uint32_t>* out) {
-  std::vector<uint32_t>& ranks = *out;
+void RowSorter::MakeOrder(const CPhoneBase& base, Column column, NameOrder* out) {
+  std::vector<uint32_t>& ranks = out->ranks;
   // Names in their displayed form, ordered once; names that compare equal
   // share a rank. The last slot stands for "no name" and ranks with the empty text.
   const size_t count = NameCount(base, column);
@@ -311,46 +322,36 @@ void RowSorter::MakeRanks(const CPhoneBase& base, Column column, std::vector<uin
     if (k == 0 && !shown[order[0]].empty()) ++rank;  // rank 0 belongs to the empty text
     ranks[order[k]] = rank;
   }
+  std::vector<uint32_t> fields(count + 1, 0);
+  for (int r = 0; r < base.RecordCount(); ++r) ++fields[NameSlot(base, column, r, uint32_t(count))];
+  out->records.assign(size_t(rank) + 1, 0);
+  for (size_t j = 0; j <= count; ++j) out->records[ranks[j]] += fields[j];
 }
 
 namespace {
 
-// A sort's keys, each in its lowest width bytes: a gathered key of every
-// row costs 2 or 3 bytes instead of 4 where the keys allow.
-template <size_t width>
-class NarrowKeys {
+// The keys of a number sort that cannot walk the index: a 24-bit key for
+// every row, in three bytes.
+class PackedKeys {
  public:
-  explicit NarrowKeys(size_t n) : bytes_(n * width + (width == 3 ? 1 : 0)) {}
+  explicit PackedKeys(size_t n) : bytes_(n * 3 + 1) {}
   // Sets key k. Keys are set in ascending order within a part of the rows;
-  // next_in_part says key k + 1 belongs to the same part. A three-byte key
-  // is then stored as four bytes (see StorePacked24Over), and otherwise
-  // byte by byte, so that parts on different threads never write the same
-  // byte.
+  // next_in_part says key k + 1 belongs to the same part. The key is then
+  // stored as four bytes (see StorePacked24Over), and otherwise byte by
+  // byte, so that parts on different threads never write the same byte.
   void Set(size_t k, uint32_t key, bool next_in_part) {
-    if constexpr (width == 3) {
-      unsigned char* p = bytes_.data() + k * 3;
-      if (next_in_part) {
-        StorePacked24Over(p, key);
-      } else {
-        p[0] = static_cast<unsigned char>(key);
-        p[1] = static_cast<unsigned char>(key >> 8);
-        p[2] = static_cast<unsigned char>(key >> 16);
-      }
+    unsigned char* p = bytes_.data() + k * 3;
+    if (next_in_part) {
+      StorePacked24Over(p, key);
     } else {
-      Word(k) = static_cast<WordType>(key);
+      p[0] = static_cast<unsigned char>(key);
+      p[1] = static_cast<unsigned char>(key >> 8);
+      p[2] = static_cast<unsigned char>(key >> 16);
     }
   }
-  uint32_t operator[](size_t k) const {
-    if constexpr (width == 3) {
-      return LoadPacked24(bytes_.data() + k * 3);
-    } else {
-      return reinterpret_cast<const WordType*>(bytes_.data())[k];
-    }
-  }
+  uint32_t operator[](size_t k) const { return LoadPacked24(bytes_.data() + k * 3); }
 
  private:
-  using WordType = std::conditional_t<width == 2, uint16_t, uint32_t>;
-  WordType& Word(size_t k) { return reinterpret_cast<WordType*>(bytes_.data())[k]; }
   BigBuffer bytes_;
 };
 
@@ -360,6 +361,7 @@ struct VectorOut {
   std::vector<int32_t>* rows;
   void Prepare(size_t n) { rows->resize(n); }
   void Set(size_t k, int32_t r) { (*rows)[k] = r; }
+  int32_t Get(size_t k) const { return (*rows)[k]; }
 };
 
 struct PackedOut {
@@ -368,6 +370,7 @@ struct PackedOut {
   // Every row is set afterwards: rows sorted in place keep their block.
   void Prepare(size_t n) { rows->Reshape(n, record_count); }
   void Set(size_t k, int32_t r) { rows->Set(k, r); }
+  int32_t Get(size_t k) const { return (*rows)[k]; }
 };
 
 // Runs fn(part, begin, end) over [0, n) split in parts, the parts after the
@@ -452,7 +455,10 @@ bool SortByNumberFromIndex(const CPhoneBase& base, const CPhoneBase::NumberOrder
   constexpr size_t kAhead = 32;
   const int parts = n >= (size_t(1) << 20) && std::thread::hardware_concurrency() >= 2 ? 2 : 1;
   BigArray<uint64_t> marks[2];
-  BigArray<uint32_t> place(rank_before[words]);  // by rank: where the row stands
+  // By rank: where the row stands, packed like the rows (threads write
+  // different rows' bytes).
+  RecordIndexArray place;
+  place.Resize(rank_before[words], base.RecordCount());
   std::atomic<bool> outside{false}, twice{false};
   for (int part = 0; part < parts; ++part) marks[part] = BigArray<uint64_t>(words);
   InParts(n, parts, [&](int part, size_t begin, size_t end) {
@@ -478,7 +484,7 @@ bool SortByNumberFromIndex(const CPhoneBase& base, const CPhoneBase::NumberOrder
       }
       mine[r >> 6] |= mask;
       if (shares[r >> 6] & mask)
-        std::atomic_ref<uint32_t>(place[rank_of(r)]).store(uint32_t(k), std::memory_order_relaxed);
+        place.Set(rank_of(r), int32_t(k));
     }
   });
   if (outside || twice) return false;
@@ -527,7 +533,7 @@ bool SortByNumberFromIndex(const CPhoneBase& base, const CPhoneBase::NumberOrder
       if (alone(k)) {
         out.Set(at++, record);
       } else {
-        group.emplace_back(place[rank_of(r)], record);
+        group.emplace_back(uint32_t(place[rank_of(r)]), record);
       }
     };
     if (descending) {
@@ -558,52 +564,295 @@ bool SortByNumberFromIndex(const CPhoneBase& base, const CPhoneBase::NumberOrder
   return true;
 }
 
+
+// A name column's sort key of a record: its name's rank, turned round for
+// a descending sort. The field's place in the record is fixed when compiled,
+// so that reading a key is a few instructions besides its fetch.
+template <int kOffset, int kWidth>
+struct NameKey {
+  const unsigned char* records;
+  int record_count;
+  uint32_t sentinel;  // fields above it mean "no name"
+  uint32_t none;      // the "no name" slot of ranks
+  const uint32_t* ranks;
+  uint32_t max_key;
+  bool descending;
+
+  // Record r's slot in ranks (see NameSlot): what reading the record gives.
+  [[gnu::always_inline]] uint32_t Slot(int32_t r) const {
+    if (uint32_t(r) >= uint32_t(record_count)) return none;
+    const uint32_t field =
+        DecodeField(records + size_t(r) * kRecordSize, RecordField{kOffset, kWidth});
+    return field <= sentinel && field < none ? field : none;
+  }
+  // The key of a slot: slots() of them, from 0.
+  [[gnu::always_inline]] uint32_t OfSlot(uint32_t slot) const {
+    const uint32_t rank = ranks[slot];
+    return descending ? max_key - rank : rank;
+  }
+  size_t slots() const { return size_t(none) + 1; }
+  [[gnu::always_inline]] uint32_t operator()(int32_t r) const { return OfSlot(Slot(r)); }
+};
+
+// How many rows have each key. The rows are marked in a bitmap of the
+// records. When every record is a row once, the counts are the directory's
+// own, whole(key); when no record is a row twice, the keys are read from the
+// marked records in record order, which costs far less than reading them in
+// the rows' order; otherwise they are read in the rows' order.
+template <typename Source, typename KeyOf, typename Whole>
+std::vector<uint32_t> KeyCounts(size_t n, int record_count, size_t keys, int parts,
+                                Source source, KeyOf key_of, Whole whole) {
+  std::vector<uint32_t> per_part[2];
+  for (int part = 0; part < parts; ++part) per_part[part].assign(keys, 0);
+  const size_t words = (size_t(record_count) + 63) / 64;
+  BigArray<uint64_t> marks[2];
+  for (int part = 0; part < parts; ++part) marks[part] = BigArray<uint64_t>(words);
+  std::atomic<size_t> outside{0};
+  InParts(n, parts, [&](int part, size_t begin, size_t end) {
+    uint64_t* mine = marks[part].data();
+    size_t here = 0;
+    for (size_t k = begin; k < end; ++k) {
+      const int32_t r = source(k);
+      if (r < 0 || r >= record_count) {
+        ++here;
+        continue;
+      }
+      mine[size_t(r) >> 6] |= uint64_t(1) << (r & 63);
+    }
+    outside += here;
+  });
+  size_t marked = 0;
+  for (size_t w = 0; w < words; ++w) {
+    if (parts > 1) marks[0][w] |= marks[1][w];
+    marked += size_t(__builtin_popcountll(marks[0][w]));
+  }
+  marks[1] = BigArray<uint64_t>();
+  if (marked == size_t(record_count) && marked + outside == n) {
+    for (size_t key = 0; key < keys; ++key) per_part[0][key] = whole(key);
+    per_part[0][key_of(-1)] += uint32_t(outside);
+    return std::move(per_part[0]);
+  }
+  if (marked + outside == n) {
+    InParts(words, parts, [&](int part, size_t begin, size_t end) {
+      uint32_t* count = per_part[part].data();
+      for (size_t w = begin; w < end; ++w) {
+        for (uint64_t bits = marks[0][w]; bits != 0; bits &= bits - 1)
+          ++count[key_of(int32_t(w * 64 + size_t(__builtin_ctzll(bits))))];
+      }
+    });
+    per_part[0][key_of(-1)] += uint32_t(outside);
+  } else {
+    for (int part = 0; part < parts; ++part) per_part[part].assign(keys, 0);
+    InParts(n, parts, [&](int part, size_t begin, size_t end) {
+      uint32_t* count = per_part[part].data();
+      for (size_t k = begin; k < end; ++k) ++count[key_of(source(k))];
+    });
+  }
+  if (parts > 1) {
+    for (size_t key = 0; key < keys; ++key) per_part[0][key] += per_part[1][key];
+  }
+  return std::move(per_part[0]);
+}
+
+// A stable counting sort by a key of at most `keys` values (a NameKey) that never holds
+// the rows twice over, nor a key for every row. The rows are dealt into a
+// few hundred groups of neighbouring keys, each group's rows written in the
+// rows' order where the group belongs in the output; then each group of
+// more than one key is ordered by its keys in a small buffer. Two threads
+// deal large sorts, one from each end of the rows towards the middle,
+// writing each group from its two ends, so that the output's pages are
+// taken in step with the source's being read; the source's, when it is
+// spent (about to be replaced by the output), are given back as it is read.
+template <typename Source, typename KeyOf, typename Whole, typename Out>
+void DealAndSettle(size_t n, int record_count, size_t keys, Source source, KeyOf key_of,
+                   Whole whole, Out out, RecordIndexArray* spent, const unsigned char* records) {
+  const int parts = n >= (size_t(1) << 20) && std::thread::hardware_concurrency() >= 2 ? 2 : 1;
+  const std::vector<uint32_t> count =
+      KeyCounts(n, record_count, keys, parts, source, key_of, whole);
+
+  // Groups of neighbouring keys, each of about n / 128 rows at most unless
+  // one key has more; with few keys, a group for each.
+  std::vector<uint32_t> group_of(keys);
+  std::vector<size_t> begin;    // where each group's rows start; n after the last
+  std::vector<uint32_t> first;  // each group's lowest key; keys after the last
+  std::vector<bool> mixed;      // rows of more than one key
+  const size_t target = std::max<size_t>(n / 128, 4096);
+  size_t at = 0, in_group = 0, keys_with_rows = 0;
+  for (size_t key = 0; key < keys; ++key) {
+    const bool fresh =
+        begin.empty() || keys <= 256 || (in_group > 0 && in_group + count[key] > target);
+    if (fresh) {
+      begin.push_back(at);
+      first.push_back(uint32_t(key));
+      mixed.push_back(false);
+      in_group = 0;
+      keys_with_rows = 0;
+    }
+    group_of[key] = uint32_t(begin.size() - 1);
+    if (count[key] > 0 && ++keys_with_rows > 1) mixed.back() = true;
+    in_group += count[key];
+    at += count[key];
+  }
+  const size_t groups = begin.size();
+  first.push_back(uint32_t(keys));
+  begin.push_back(n);
+  // What the records give is a slot; the group of each, looked up at once.
+  std::vector<uint32_t> slot_group(key_of.slots());
+  for (size_t slot = 0; slot < slot_group.size(); ++slot)
+    slot_group[slot] = group_of[key_of.OfSlot(uint32_t(slot))];
+
+  // Everything the settling needs is made before the first row moves, so
+  // that a sort without room leaves the rows as they were.
+  size_t widest = 0, span = 0;
+  for (size_t g = 0; g < groups; ++g) {
+    if (!mixed[g]) continue;
+    widest = std::max(widest, begin[g + 1] - begin[g]);
+    span = std::max<size_t>(span, first[g + 1] - first[g]);
+  }
+  BigArray<int32_t> held_rows[2];
+  BigArray<uint32_t> held_keys[2];
+  std::vector<uint32_t> next[2];
+  for (int part = 0; part < parts; ++part) {
+    held_rows[part] = BigArray<int32_t>(widest);
+    held_keys[part] = BigArray<uint32_t>(widest);
+    next[part].resize(span);
+  }
+  std::vector<size_t> front(begin.begin(), begin.end() - 1);
+  std::vector<size_t> back(begin.begin() + 1, begin.end());
+  out.Prepare(n);
+
+  constexpr size_t kChunk = 4096;        // rows dealt together
+  constexpr size_t kAhead = 64;          // rows whose records are requested ahead of use
+  constexpr size_t kGiveBack = 1 << 18;  // rows read between two give-backs
+  // Requests a record into the cache. Only a hint: a request for a row
+  // outside the records asks for nothing that matters and never faults.
+  auto fetch = [records](int32_t r) {
+    __builtin_prefetch(records + size_t(uint32_t(r)) * kRecordSize);
+  };
+  InParts(n, parts, [&](int part, size_t from, size_t to) {
+    // A chunk at a time: first each row's group is found, with the records
+    // of rows further on requested early, then the rows are written out.
+    const bool forward = part == 0;
+    std::vector<size_t>& ends = forward ? front : back;
+    const size_t total = to - from;
+    auto row_at = [&](size_t i) { return source(forward ? from + i : to - 1 - i); };
+    uint32_t slot[kChunk];
+    size_t given_back = 0;
+    for (size_t done = 0; done < total; done += kChunk) {
+      const size_t m = std::min(kChunk, total - done);
+      for (size_t i = 0; i < m; ++i) {
+        if (done + i + kAhead < total) fetch(row_at(done + i + kAhead));
+        slot[i] = key_of.Slot(row_at(done + i));
+      }
+      if (forward) {
+        for (size_t i = 0; i < m; ++i) out.Set(ends[slot_group[slot[i]]]++, row_at(done + i));
+      } else {
+        for (size_t i = 0; i < m; ++i) out.Set(--ends[slot_group[slot[i]]], row_at(done + i));
+      }
+      if (spent && done + m - given_back >= kGiveBack) {
+        if (forward) {
+          spent->ReleaseElements(from + given_back, from + done + m);
+        } else {
+          spent->ReleaseElements(to - done - m, to - given_back);
+        }
+        given_back = done + m;
+      }
+    }
+  });
+  if (spent) spent->ReleaseElements(0, n);
+
+  // Each group of more than one key, ordered by key in the buffer of the
+  // thread whose half of the output it starts in.
+  InParts(parts, parts, [&](int part, size_t, size_t) {
+    int32_t* rows = held_rows[part].data();
+    uint32_t* held = held_keys[part].data();
+    std::vector<uint32_t>& place = next[part];
+    for (size_t g = 0; g < groups; ++g) {
+      if (!mixed[g] || (parts > 1 && (begin[g] < n / 2) != (part == 0))) continue;
+      const size_t size = begin[g + 1] - begin[g];
+      // Each record is read kAhead rows after it was requested; the keys
+      // of the slots read are looked up afterwards, all at once.
+      for (size_t k = 0; k < size; ++k) {
+        rows[k] = out.Get(begin[g] + k);
+        fetch(rows[k]);
+        if (k >= kAhead) held[k - kAhead] = key_of.Slot(rows[k - kAhead]);
+      }
+      for (size_t k = size > kAhead ? size - kAhead : 0; k < size; ++k)
+        held[k] = key_of.Slot(rows[k]);
+      for (size_t k = 0; k < size; ++k) held[k] = key_of.OfSlot(held[k]) - first[g];
+      uint32_t to = uint32_t(begin[g]);
+      for (uint32_t key = first[g]; key < first[g + 1]; ++key) {
+        place[key - first[g]] = to;
+        to += count[key];
+      }
+      for (size_t k = 0; k < size; ++k) out.Set(place[held[k]]++, rows[k]);
+    }
+  });
+}
+
 }  // namespace
 
-// The rows are ordered by a stable counting sort. Each row's key is read
+// Names are keyed by rank and ordered by DealAndSettle. Numbers are walked
+// from the number index where it can serve; otherwise they are ordered by
+// a stable counting sort by value in two passes of 12 bits, the high half
+// travelling with the row through the first. Each row's key is then read
 // from its record once, in row order, with the records of rows further on
 // requested early: rows in any order (sorted by another column, say) cost
 // one record fetch each, overlapped, rather than one per counting pass.
-// Names are keyed by rank and placed in one pass; numbers by value in two
-// passes of 12 bits, the high half travelling with the row through the
-// first. Large sorts share each pass between two threads.
+// Large sorts share each pass between two threads.
 template <typename Source, typename Out>
 void RowSorter::SortFrom(Column column, bool reverse_order, Source source, size_t n, Out out,
-                         bool in_record_order) {
+                         bool in_record_order, RecordIndexArray* spent) {
   const int count = base_.RecordCount();
   // The first sort of a column runs its own way (numbers descending, names
   // ascending); reverse_order turns it round.
   const bool numbers = column == Column::kNumber;
   const bool descending = kColumns[static_cast<int>(column)].first_sort_descending != reverse_order;
-  const std::vector<uint32_t>* ranks = numbers ? nullptr : &Ranks(column);
+  const NameOrder* names = numbers ? nullptr : &Order(column);
+  const std::vector<uint32_t>* ranks = names ? &names->ranks : nullptr;
   const uint32_t none = ranks ? static_cast<uint32_t>(ranks->size() - 1) : 0;
-  const uint32_t sentinel = column == Column::kSurname ? kNoSurname : kNoName;
-  const uint32_t max_key = ranks ? *std::max_element(ranks->begin(), ranks->end()) : 0xFFFFFF;
+  const uint32_t max_key = names ? uint32_t(names->records.size() - 1) : 0xFFFFFF;
   auto key_of = [&](int32_t r) -> uint32_t {
     if (numbers) {
       uint32_t number = r >= 0 && r < count ? base_.NumberAt(r) : 0;
       return descending ? 0xFFFFFF - number : number;
     }
-    uint32_t field = none;
-    if (r >= 0 && r < count) {
-      field = NameField(base_, column, r);
-      if (field > sentinel || field >= none) field = none;
-    }
-    const uint32_t rank = (*ranks)[field];
+    const uint32_t rank = (*ranks)[NameSlot(base_, column, r, none)];
     return descending ? max_key - rank : rank;
   };
+  const unsigned char* records = base_.RecordBytes();
+  if (!numbers) {
+    auto whole = [&](size_t key) { return names->records[descending ? max_key - key : key]; };
+    auto sort = [&](auto key) {
+      key.records = records;
+      key.record_count = count;
+      key.sentinel = column == Column::kSurname ? kNoSurname : kNoName;
+      key.none = none;
+      key.ranks = ranks->data();
+      key.max_key = max_key;
+      key.descending = descending;
+      DealAndSettle(n, count, size_t(max_key) + 1, source, key, whole, out, spent, records);
+    };
+    if (column == Column::kSurname) {
+      sort(NameKey<kSurnameField.offset, kSurnameField.width>{});
+    } else if (column == Column::kFirstName) {
+      sort(NameKey<kFirstNameField.offset, kFirstNameField.width>{});
+    } else {
+      sort(NameKey<kPatronymicField.offset, kPatronymicField.width>{});
+    }
+    return;
+  }
   // Many rows by number: a walk of the number index, once it is built, costs
   // far less than fetching each row's record.
-  if (numbers && n * 8 >= size_t(count)) {
+  if (n * 8 >= size_t(count)) {
     const CPhoneBase::NumberOrderView index = base_.NumberOrderIfBuilt();
     if (index.order && SortByNumberFromIndex(base_, index, descending, source, n, out)) return;
   }
   const int parts = n >= (size_t(1) << 20) && std::thread::hardware_concurrency() >= 2 ? 2 : 1;
-  const unsigned char* records = base_.RecordBytes();
   constexpr size_t kAhead = 64;  // rows whose records are requested ahead of use
   // Rows in record order (a search's results as the list shows them) are
   // read where they lie, once per pass; rows in any other order have their
-  // keys gathered once, in as few bytes as the keys need.
+  // keys gathered once, in three bytes.
   auto gather = [&](auto& keys) {
     InParts(n, parts, [&](int, size_t begin, size_t end) {
       for (size_t k = begin; k < end; ++k) {
@@ -617,32 +866,6 @@ void RowSorter::SortFrom(Column column, bool reverse_order, Source source, size_
     });
   };
 
-  if (!numbers) {
-    // Reads the source while writing the output: out is never the source here.
-    out.Prepare(n);
-    auto place = [&](size_t at, size_t k) { out.Set(at, source(k)); };
-    const size_t buckets = size_t(max_key) + 1;
-    if (in_record_order) {
-      CountingPass(
-          n, buckets, parts, [&](size_t k) { return key_of(source(k)); }, place);
-    } else if (max_key <= 0xFFFF) {
-      NarrowKeys<2> keys(n);
-      gather(keys);
-      CountingPass(
-          n, buckets, parts, [&](size_t k) { return keys[k]; }, place);
-    } else if (max_key <= 0xFFFFFF) {
-      NarrowKeys<3> keys(n);
-      gather(keys);
-      CountingPass(
-          n, buckets, parts, [&](size_t k) { return keys[k]; }, place);
-    } else {
-      NarrowKeys<4> keys(n);
-      gather(keys);
-      CountingPass(
-          n, buckets, parts, [&](size_t k) { return keys[k]; }, place);
-    }
-    return;
-  }
   BigArray<int32_t> by_low(n);
   BigArray<uint16_t> high(n);
   if (in_record_order) {
@@ -654,7 +877,7 @@ void RowSorter::SortFrom(Column column, bool reverse_order, Source source, size_
           high[at] = static_cast<uint16_t>(key_of(r) >> 12);
         });
   } else {
-    NarrowKeys<3> keys(n);  // numbers, turned round or not, take 24 bits
+    PackedKeys keys(n);  // numbers, turned round or not, take 24 bits
     gather(keys);
     CountingPass(
         n, 4096, parts, [&](size_t k) { return keys[k] & 0xFFF; },
@@ -725,7 +948,7 @@ void RowSorter::Sort(Column column, bool reverse_order, RecordIndexArray* rows, 
   RecordIndexArray out;
   SortFrom(
       column, reverse_order, [rows](size_t k) { return (*rows)[k]; }, n,
-      PackedOut{&out, base_.RecordCount()}, ascending);
+      PackedOut{&out, base_.RecordCount()}, ascending, rows);
   rows->swap(out);
 }
 

@@ -97,17 +97,28 @@ class RowSorter {
   void Sort(Column column, bool reverse_order, RecordIndexArray* rows, bool ascending = false);
 
  private:
-  const std::vector<uint32_t>& Ranks(Column column);
+  // A name column's names in their shown order.
+  struct NameOrder {
+    // Per entry of the column's name array, and a last slot for "no name":
+    // the name's rank among the shown texts, equal texts sharing one, 0 for
+    // the empty text.
+    std::vector<uint32_t> ranks;
+    // Per rank: how many records of the directory have it.
+    std::vector<uint32_t> records;
+  };
+  const NameOrder& Order(Column column);
   // in_record_order: the source runs (mostly) in ascending record order, as
-  // a search's results read back to front do.
+  // a search's results read back to front do. spent, when given, is the
+  // array the source reads, about to be replaced by the output: its memory
+  // is given back as it is read, where the sort reads it once.
   template <typename Source, typename Out>
   void SortFrom(Column column, bool reverse_order, Source source, size_t n, Out out,
-                bool in_record_order = false);
+                bool in_record_order = false, RecordIndexArray* spent = nullptr);
 
   struct RankTables {
-    std::vector<uint32_t> ranks[kColumnCount];  // per name array: rank of each name, 0 for empty
+    NameOrder columns[kColumnCount];  // the number column's stay empty
   };
-  static void MakeRanks(const CPhoneBase& base, Column column, std::vector<uint32_t>* ranks);
+  static void MakeOrder(const CPhoneBase& base, Column column, NameOrder* order);
 
   const CPhoneBase& base_;
   RankTables own_;                        // made by the sorts themselves

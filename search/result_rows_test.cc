@@ -265,6 +265,78 @@ TEST(RowSorterTest, AnyOrderMatchesAStableSortOfTheCells) {
   }
 }
 
+// Name sorts of rows that are each record at most once, as a search's are:
+// a million records and more, sorted in place from a shuffled order, from a
+// reverse, and a third of them. One surname stands on a fifth of the records
+// (a group of its own among neighbouring surnames); the patronymics are too
+// many to be dealt one by one, the first names few enough.
+TEST(RowSorterTest, NameSortsOfDistinctRowsMatchAStableSort) {
+  std::mt19937 rng(17);
+  ZvonContents c;
+  for (int i = 0; i < 3000; ++i) c.surnames.push_back(Cp("ф") + std::to_string(i * 7919 % 3001));
+  for (int i = 0; i < 40; ++i) c.first_names.push_back(Cp("и") + std::to_string(i % 37));
+  for (int i = 0; i < 600; ++i) c.patronymics.push_back(Cp("о") + std::to_string(i * 31 % 601));
+  const int records = (1 << 20) + 5000;
+  for (int i = 0; i < records; ++i) {
+    c.records.push_back({uint32_t(rng() % 10000000),
+                         i % 5 == 0 ? 1234u : uint32_t(rng() % 3000),
+                         uint32_t(rng() % 40), uint32_t(rng() % 600)});
+  }
+  std::string bytes = EncodeZvon(c);
+  CPhoneBase base;
+  ASSERT_TRUE(base.LoadFromMemory(bytes.data(), bytes.size()).ok());
+  // The place of each name among its array's shown texts, equal texts sharing one.
+  auto places = [](const std::vector<std::string>& names) {
+    std::vector<std::string> shown;
+    for (const std::string& name : names) shown.push_back(CapitalizeFirst(name));
+    std::vector<std::string> sorted = shown;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const std::string& a, const std::string& b) { return MbsICmp(a, b) < 0; });
+    std::vector<int> place;
+    for (const std::string& text : shown) {
+      place.push_back(int(std::lower_bound(sorted.begin(), sorted.end(), text,
+                                           [](const std::string& a, const std::string& b) {
+                                             return MbsICmp(a, b) < 0;
+                                           }) -
+                          sorted.begin()));
+    }
+    return place;
+  };
+  const std::vector<int> place[] = {{}, places(c.surnames), places(c.first_names),
+                                    places(c.patronymics)};
+  auto field = [&](int column, int32_t r) {
+    return column == 1 ? base.SurnameAt(r) : column == 2 ? base.FirstNameAt(r) : base.PatronymicAt(r);
+  };
+
+  std::vector<int32_t> shuffled(size_t(base.RecordCount()));
+  for (size_t k = 0; k < shuffled.size(); ++k) shuffled[k] = int32_t(k);
+  std::shuffle(shuffled.begin(), shuffled.end(), rng);
+  const std::vector<int32_t> reversed(shuffled.rbegin(), shuffled.rend());
+  std::vector<int32_t> third;  // a sparse set
+  for (size_t k = 0; k < shuffled.size(); k += 3) third.push_back(shuffled[k]);
+  RowSorter sorter(base);
+  const std::vector<const std::vector<int32_t>*> row_sets = {&shuffled, &reversed, &third};
+  for (const std::vector<int32_t>* rows : row_sets) {
+    for (int column = 1; column < kColumnCount; ++column) {
+      for (bool reverse : {false, true}) {
+        std::vector<int32_t> expected = *rows;
+        std::stable_sort(expected.begin(), expected.end(), [&](int32_t a, int32_t b) {
+          const int pa = place[column][field(column, a)], pb = place[column][field(column, b)];
+          return reverse ? pb < pa : pa < pb;
+        });
+        RecordIndexArray packed;
+        packed.Resize(rows->size(), base.RecordCount());
+        for (size_t k = 0; k < rows->size(); ++k) packed.Set(k, (*rows)[k]);
+        sorter.Sort(C(column), reverse, &packed);
+        ASSERT_EQ(packed.size(), expected.size());
+        size_t wrong = 0;
+        for (size_t k = 0; k < expected.size(); ++k) wrong += packed[k] != expected[k];
+        EXPECT_EQ(wrong, 0u) << rows->size() << " " << column << " " << reverse;
+      }
+    }
+  }
+}
+
 // With the number index built, many rows are ordered by a walk of it; the
 // order must be the counting sort's, rows of one number keeping the order
 // they had. Numbers here repeat, and some rows are left out. The large
