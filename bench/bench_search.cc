@@ -231,7 +231,7 @@ void Bench::MeasurePeakMemory() {
     const FoundRecords kept = FoundRecords::Keep(std::move(found), base_.RecordCount());
     RowSorter sorter(base_);
     RecordIndexArray rows = kept.Ascending(base_.RecordCount());
-    sorter.Sort(Column::kSurname, false, &rows, /*ascending=*/true);
+    sorter.Sort(Column::kSurname, false, &rows);
     peak_rss_kb_ = PeakRssKb();
     sorter.Sort(Column::kFirstName, false, &rows);
     sorter.Sort(Column::kSurname, true, &rows);

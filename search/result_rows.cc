@@ -6,7 +6,6 @@
 #include <numeric>
 #include <system_error>
 #include <thread>
-#include <type_traits>
 
 #include "directory/big_buffer.h"
 #include "directory/cp1251.h"
@@ -330,31 +329,6 @@ void RowSorter::MakeOrder(const CPhoneBase& base, Column column, NameOrder* out)
 
 namespace {
 
-// The keys of a number sort that cannot walk the index: a 24-bit key for
-// every row, in three bytes.
-class PackedKeys {
- public:
-  explicit PackedKeys(size_t n) : bytes_(n * 3 + 1) {}
-  // Sets key k. Keys are set in ascending order within a part of the rows;
-  // next_in_part says key k + 1 belongs to the same part. The key is then
-  // stored as four bytes (see StorePacked24Over), and otherwise byte by
-  // byte, so that parts on different threads never write the same byte.
-  void Set(size_t k, uint32_t key, bool next_in_part) {
-    unsigned char* p = bytes_.data() + k * 3;
-    if (next_in_part) {
-      StorePacked24Over(p, key);
-    } else {
-      p[0] = static_cast<unsigned char>(key);
-      p[1] = static_cast<unsigned char>(key >> 8);
-      p[2] = static_cast<unsigned char>(key >> 16);
-    }
-  }
-  uint32_t operator[](size_t k) const { return LoadPacked24(bytes_.data() + k * 3); }
-
- private:
-  BigBuffer bytes_;
-};
-
 // Where a sort writes its rows: Prepare(n) makes room for n rows (the source
 // has been read in full by then when sorting in place), Set(k, r) puts row k.
 struct VectorOut {
@@ -392,35 +366,6 @@ void InParts(size_t n, int parts, Fn fn) {
   }
   fn(0, size_t(0), n / parts);
   for (std::thread& other : others) other.join();
-}
-
-// A stable counting pass: emit(position, k) for every k in [0, n), where the
-// positions order the k by bucket(k) and keep their order within a bucket.
-// room, when given, is where the counts go, made beforehand.
-template <typename Bucket, typename Emit>
-void CountingPass(size_t n, size_t buckets, int parts, Bucket bucket, Emit emit,
-                  std::vector<uint32_t>* room = nullptr) {
-  std::vector<uint32_t> own;
-  std::vector<uint32_t>& counts = room ? *room : own;
-  counts.assign(size_t(parts) * buckets, 0);
-  InParts(n, parts, [&](int part, size_t begin, size_t end) {
-    uint32_t* count = counts.data() + size_t(part) * buckets;
-    for (size_t k = begin; k < end; ++k) ++count[bucket(k)];
-  });
-  // Each part's share of a bucket follows the earlier parts' share.
-  uint32_t next = 0;
-  for (size_t b = 0; b < buckets; ++b) {
-    for (int part = 0; part < parts; ++part) {
-      uint32_t& slot = counts[size_t(part) * buckets + b];
-      const uint32_t count = slot;
-      slot = next;
-      next += count;
-    }
-  }
-  InParts(n, parts, [&](int part, size_t begin, size_t end) {
-    uint32_t* at = counts.data() + size_t(part) * buckets;
-    for (size_t k = begin; k < end; ++k) emit(at[bucket(k)]++, k);
-  });
 }
 
 // Rows ordered by number from the store's number index: the rows are marked
@@ -594,14 +539,31 @@ struct NameKey {
   [[gnu::always_inline]] uint32_t operator()(int32_t r) const { return OfSlot(Slot(r)); }
 };
 
+// A number sort's key of a record: its number, turned round for a
+// descending sort; a row outside the records counts as number 0.
+struct NumberKey {
+  const unsigned char* records;
+  int record_count;
+  bool descending;
+
+  [[gnu::always_inline]] uint32_t Slot(int32_t r) const {
+    if (uint32_t(r) >= uint32_t(record_count)) return 0;
+    return DecodeField(records + size_t(r) * kRecordSize, kNumberField);
+  }
+  [[gnu::always_inline]] uint32_t OfSlot(uint32_t number) const {
+    return descending ? 0xFFFFFF - number : number;
+  }
+  [[gnu::always_inline]] uint32_t operator()(int32_t r) const { return OfSlot(Slot(r)); }
+};
+
 // How many rows have each key. The rows are marked in a bitmap of the
 // records. When every record is a row once, the counts are the directory's
-// own, whole(key); when no record is a row twice, the keys are read from the
-// marked records in record order, which costs far less than reading them in
-// the rows' order; otherwise they are read in the rows' order.
-template <typename Source, typename KeyOf, typename Whole>
+// own, whole[key] (when given); when no record is a row twice, the keys are
+// read from the marked records in record order, which costs far less than
+// reading them in the rows' order; otherwise they are read in the rows' order.
+template <typename Source, typename KeyOf>
 std::vector<uint32_t> KeyCounts(size_t n, int record_count, size_t keys, int parts,
-                                Source source, KeyOf key_of, Whole whole) {
+                                Source source, KeyOf key_of, const uint32_t* whole) {
   std::vector<uint32_t> per_part[2];
   for (int part = 0; part < parts; ++part) per_part[part].assign(keys, 0);
   const size_t words = (size_t(record_count) + 63) / 64;
@@ -627,8 +589,8 @@ std::vector<uint32_t> KeyCounts(size_t n, int record_count, size_t keys, int par
     marked += size_t(__builtin_popcountll(marks[0][w]));
   }
   marks[1] = BigArray<uint64_t>();
-  if (marked == size_t(record_count) && marked + outside == n) {
-    for (size_t key = 0; key < keys; ++key) per_part[0][key] = whole(key);
+  if (whole && marked == size_t(record_count) && marked + outside == n) {
+    std::copy(whole, whole + keys, per_part[0].begin());
     per_part[0][key_of(-1)] += uint32_t(outside);
     return std::move(per_part[0]);
   }
@@ -654,58 +616,85 @@ std::vector<uint32_t> KeyCounts(size_t n, int record_count, size_t keys, int par
   return std::move(per_part[0]);
 }
 
-// A stable counting sort by a key of at most `keys` values (a NameKey) that never holds
-// the rows twice over, nor a key for every row. The rows are dealt into a
-// few hundred groups of neighbouring keys, each group's rows written in the
-// rows' order where the group belongs in the output; then each group of
-// more than one key is ordered by its keys in a small buffer. Two threads
-// deal large sorts, one from each end of the rows towards the middle,
-// writing each group from its two ends, so that the output's pages are
-// taken in step with the source's being read; the source's, when it is
-// spent (about to be replaced by the output), are given back as it is read.
-template <typename Source, typename KeyOf, typename Whole, typename Out>
-void DealAndSettle(size_t n, int record_count, size_t keys, Source source, KeyOf key_of,
-                   Whole whole, Out out, RecordIndexArray* spent, const unsigned char* records) {
-  const int parts = n >= (size_t(1) << 20) && std::thread::hardware_concurrency() >= 2 ? 2 : 1;
-  const std::vector<uint32_t> count =
-      KeyCounts(n, record_count, keys, parts, source, key_of, whole);
+// The groups a DealAndSettle sort deals the rows into: group g holds the
+// rows of keys first[g] .. first[g + 1] - 1, placed from begin[g] on
+// (begin[G] is the row count); mixed[g] says it may hold more than one key.
+struct DealGroups {
+  std::vector<size_t> begin;
+  std::vector<uint32_t> first;
+  std::vector<bool> mixed;
+  size_t size() const { return mixed.size(); }
+};
 
-  // Groups of neighbouring keys, each of about n / 128 rows at most unless
-  // one key has more; with few keys, a group for each.
-  std::vector<uint32_t> group_of(keys);
-  std::vector<size_t> begin;    // where each group's rows start; n after the last
-  std::vector<uint32_t> first;  // each group's lowest key; keys after the last
-  std::vector<bool> mixed;      // rows of more than one key
+// Groups of neighbouring keys from the count of each key, each of about
+// n / 128 rows at most unless one key has more; with few keys, a group for
+// each. group_of receives each key's group.
+DealGroups GroupsOfKeys(const std::vector<uint32_t>& count, size_t n,
+                        std::vector<uint32_t>* group_of) {
+  const size_t keys = count.size();
+  DealGroups groups;
+  group_of->resize(keys);
   const size_t target = std::max<size_t>(n / 128, 4096);
   size_t at = 0, in_group = 0, keys_with_rows = 0;
   for (size_t key = 0; key < keys; ++key) {
-    const bool fresh =
-        begin.empty() || keys <= 256 || (in_group > 0 && in_group + count[key] > target);
+    const bool fresh = groups.begin.empty() || keys <= 256 ||
+                       (in_group > 0 && in_group + count[key] > target);
     if (fresh) {
-      begin.push_back(at);
-      first.push_back(uint32_t(key));
-      mixed.push_back(false);
+      groups.begin.push_back(at);
+      groups.first.push_back(uint32_t(key));
+      groups.mixed.push_back(false);
       in_group = 0;
       keys_with_rows = 0;
     }
-    group_of[key] = uint32_t(begin.size() - 1);
-    if (count[key] > 0 && ++keys_with_rows > 1) mixed.back() = true;
+    (*group_of)[key] = uint32_t(groups.size() - 1);
+    if (count[key] > 0 && ++keys_with_rows > 1) groups.mixed.back() = true;
     in_group += count[key];
     at += count[key];
   }
-  const size_t groups = begin.size();
-  first.push_back(uint32_t(keys));
-  begin.push_back(n);
-  // What the records give is a slot; the group of each, looked up at once.
-  std::vector<uint32_t> slot_group(key_of.slots());
-  for (size_t slot = 0; slot < slot_group.size(); ++slot)
-    slot_group[slot] = group_of[key_of.OfSlot(uint32_t(slot))];
+  groups.first.push_back(uint32_t(keys));
+  groups.begin.push_back(n);
+  return groups;
+}
+
+// Groups of 2^shift neighbouring keys each, from the count of each group.
+DealGroups GroupsOfBits(const std::vector<uint32_t>& count, int shift) {
+  DealGroups groups;
+  size_t at = 0;
+  for (size_t g = 0; g < count.size(); ++g) {
+    groups.begin.push_back(at);
+    groups.first.push_back(uint32_t(g << shift));
+    groups.mixed.push_back(count[g] > 1);
+    at += count[g];
+  }
+  groups.first.push_back(uint32_t(count.size() << shift));
+  groups.begin.push_back(at);
+  return groups;
+}
+
+// A stable counting sort that never holds the rows twice over, nor a key
+// for every row. key_of gives a record's slot (what reading the record
+// yields) and a slot's key (key_of.Slot, key_of.OfSlot); group_of_slot the
+// group of a slot's key. The rows are dealt into the groups, each group's
+// rows written in the rows' order where the group belongs in the output;
+// then each group of more than one key is ordered by its keys in a small
+// buffer. Two threads deal large sorts, one from each end of the rows
+// towards the middle, writing each group from its two ends, so that the
+// output's pages are taken in step with the source's being read; the
+// source's, when it is spent (about to be replaced by the output), are
+// given back as it is read.
+template <typename Source, typename KeyOf, typename GroupOf, typename Out>
+void DealAndSettle(size_t n, int parts, Source source, KeyOf key_of, GroupOf group_of_slot,
+                   const DealGroups& groups, Out out, RecordIndexArray* spent,
+                   const unsigned char* records) {
+  const std::vector<size_t>& begin = groups.begin;
+  const std::vector<uint32_t>& first = groups.first;
+  const size_t group_count = groups.size();
 
   // Everything the settling needs is made before the first row moves, so
   // that a sort without room leaves the rows as they were.
   size_t widest = 0, span = 0;
-  for (size_t g = 0; g < groups; ++g) {
-    if (!mixed[g]) continue;
+  for (size_t g = 0; g < group_count; ++g) {
+    if (!groups.mixed[g]) continue;
     widest = std::max(widest, begin[g + 1] - begin[g]);
     span = std::max<size_t>(span, first[g + 1] - first[g]);
   }
@@ -715,7 +704,7 @@ void DealAndSettle(size_t n, int record_count, size_t keys, Source source, KeyOf
   for (int part = 0; part < parts; ++part) {
     held_rows[part] = BigArray<int32_t>(widest);
     held_keys[part] = BigArray<uint32_t>(widest);
-    next[part].resize(span);
+    next[part].resize(span + 1);
   }
   std::vector<size_t> front(begin.begin(), begin.end() - 1);
   std::vector<size_t> back(begin.begin() + 1, begin.end());
@@ -745,9 +734,9 @@ void DealAndSettle(size_t n, int record_count, size_t keys, Source source, KeyOf
         slot[i] = key_of.Slot(row_at(done + i));
       }
       if (forward) {
-        for (size_t i = 0; i < m; ++i) out.Set(ends[slot_group[slot[i]]]++, row_at(done + i));
+        for (size_t i = 0; i < m; ++i) out.Set(ends[group_of_slot(slot[i])]++, row_at(done + i));
       } else {
-        for (size_t i = 0; i < m; ++i) out.Set(--ends[slot_group[slot[i]]], row_at(done + i));
+        for (size_t i = 0; i < m; ++i) out.Set(--ends[group_of_slot(slot[i])], row_at(done + i));
       }
       if (spent && done + m - given_back >= kGiveBack) {
         if (forward) {
@@ -767,8 +756,8 @@ void DealAndSettle(size_t n, int record_count, size_t keys, Source source, KeyOf
     int32_t* rows = held_rows[part].data();
     uint32_t* held = held_keys[part].data();
     std::vector<uint32_t>& place = next[part];
-    for (size_t g = 0; g < groups; ++g) {
-      if (!mixed[g] || (parts > 1 && (begin[g] < n / 2) != (part == 0))) continue;
+    for (size_t g = 0; g < group_count; ++g) {
+      if (!groups.mixed[g] || (parts > 1 && (begin[g] < n / 2) != (part == 0))) continue;
       const size_t size = begin[g + 1] - begin[g];
       // Each record is read kAhead rows after it was requested; the keys
       // of the slots read are looked up afterwards, all at once.
@@ -780,11 +769,12 @@ void DealAndSettle(size_t n, int record_count, size_t keys, Source source, KeyOf
       for (size_t k = size > kAhead ? size - kAhead : 0; k < size; ++k)
         held[k] = key_of.Slot(rows[k]);
       for (size_t k = 0; k < size; ++k) held[k] = key_of.OfSlot(held[k]) - first[g];
-      uint32_t to = uint32_t(begin[g]);
-      for (uint32_t key = first[g]; key < first[g + 1]; ++key) {
-        place[key - first[g]] = to;
-        to += count[key];
-      }
+      // Where each key's rows start, from how many each has.
+      const size_t keys = first[g + 1] - first[g];
+      std::fill(place.begin(), place.begin() + keys + 1, 0);
+      for (size_t k = 0; k < size; ++k) ++place[held[k] + 1];
+      place[0] = uint32_t(begin[g]);
+      for (size_t key = 0; key < keys; ++key) place[key + 1] += place[key];
       for (size_t k = 0; k < size; ++k) out.Set(place[held[k]]++, rows[k]);
     }
   });
@@ -792,133 +782,95 @@ void DealAndSettle(size_t n, int record_count, size_t keys, Source source, KeyOf
 
 }  // namespace
 
-// Names are keyed by rank and ordered by DealAndSettle. Numbers are walked
-// from the number index where it can serve; otherwise they are ordered by
-// a stable counting sort by value in two passes of 12 bits, the high half
-// travelling with the row through the first. Each row's key is then read
-// from its record once, in row order, with the records of rows further on
-// requested early: rows in any order (sorted by another column, say) cost
-// one record fetch each, overlapped, rather than one per counting pass.
-// Large sorts share each pass between two threads.
+// Rows are ordered by DealAndSettle: names keyed by rank, in groups of
+// neighbouring ranks; numbers keyed by value, in groups of 2^14 values.
+// Many rows by number are first walked from the number index, where it is
+// built and can serve: that reads no record at random.
+template <typename Source, typename Out>
+bool RowSorter::WalkNumbers(bool reverse_order, Source source, size_t n, Out out) {
+  if (n * 8 < size_t(base_.RecordCount())) return false;
+  const CPhoneBase::NumberOrderView index = base_.NumberOrderIfBuilt();
+  const bool descending = kColumns[0].first_sort_descending != reverse_order;
+  return index.order && SortByNumberFromIndex(base_, index, descending, source, n, out);
+}
+
 template <typename Source, typename Out>
 void RowSorter::SortFrom(Column column, bool reverse_order, Source source, size_t n, Out out,
-                         bool in_record_order, RecordIndexArray* spent) {
+                         RecordIndexArray* spent) {
   const int count = base_.RecordCount();
+  const unsigned char* records = base_.RecordBytes();
+  const int parts = n >= (size_t(1) << 20) && std::thread::hardware_concurrency() >= 2 ? 2 : 1;
   // The first sort of a column runs its own way (numbers descending, names
   // ascending); reverse_order turns it round.
-  const bool numbers = column == Column::kNumber;
   const bool descending = kColumns[static_cast<int>(column)].first_sort_descending != reverse_order;
-  const NameOrder* names = numbers ? nullptr : &Order(column);
-  const std::vector<uint32_t>* ranks = names ? &names->ranks : nullptr;
-  const uint32_t none = ranks ? static_cast<uint32_t>(ranks->size() - 1) : 0;
-  const uint32_t max_key = names ? uint32_t(names->records.size() - 1) : 0xFFFFFF;
-  auto key_of = [&](int32_t r) -> uint32_t {
-    if (numbers) {
-      uint32_t number = r >= 0 && r < count ? base_.NumberAt(r) : 0;
-      return descending ? 0xFFFFFF - number : number;
-    }
-    const uint32_t rank = (*ranks)[NameSlot(base_, column, r, none)];
-    return descending ? max_key - rank : rank;
-  };
-  const unsigned char* records = base_.RecordBytes();
-  if (!numbers) {
-    auto whole = [&](size_t key) { return names->records[descending ? max_key - key : key]; };
-    auto sort = [&](auto key) {
-      key.records = records;
-      key.record_count = count;
-      key.sentinel = column == Column::kSurname ? kNoSurname : kNoName;
-      key.none = none;
-      key.ranks = ranks->data();
-      key.max_key = max_key;
-      key.descending = descending;
-      DealAndSettle(n, count, size_t(max_key) + 1, source, key, whole, out, spent, records);
-    };
-    if (column == Column::kSurname) {
-      sort(NameKey<kSurnameField.offset, kSurnameField.width>{});
-    } else if (column == Column::kFirstName) {
-      sort(NameKey<kFirstNameField.offset, kFirstNameField.width>{});
-    } else {
-      sort(NameKey<kPatronymicField.offset, kPatronymicField.width>{});
-    }
+  if (column == Column::kNumber) {
+    constexpr int kShift = 14;
+    const NumberKey key{records, count, descending};
+    const std::vector<uint32_t> per_group = KeyCounts(
+        n, count, size_t(1) << (24 - kShift), parts, source,
+        [&](int32_t r) { return key(r) >> kShift; }, nullptr);
+    DealAndSettle(
+        n, parts, source, key, [&](uint32_t slot) { return key.OfSlot(slot) >> kShift; },
+        GroupsOfBits(per_group, kShift), out, spent, records);
     return;
   }
-  // Many rows by number: a walk of the number index, once it is built, costs
-  // far less than fetching each row's record.
-  if (n * 8 >= size_t(count)) {
-    const CPhoneBase::NumberOrderView index = base_.NumberOrderIfBuilt();
-    if (index.order && SortByNumberFromIndex(base_, index, descending, source, n, out)) return;
-  }
-  const int parts = n >= (size_t(1) << 20) && std::thread::hardware_concurrency() >= 2 ? 2 : 1;
-  constexpr size_t kAhead = 64;  // rows whose records are requested ahead of use
-  // Rows in record order (a search's results as the list shows them) are
-  // read where they lie, once per pass; rows in any other order have their
-  // keys gathered once, in three bytes.
-  auto gather = [&](auto& keys) {
-    InParts(n, parts, [&](int, size_t begin, size_t end) {
-      for (size_t k = begin; k < end; ++k) {
-        if (k + kAhead < end) {
-          const int32_t ahead = source(k + kAhead);
-          if (ahead >= 0 && ahead < count)
-            __builtin_prefetch(records + size_t(ahead) * kRecordSize);
-        }
-        keys.Set(k, key_of(source(k)), k + 1 < end);
-      }
-    });
+  const NameOrder& names = Order(column);
+  const uint32_t max_key = uint32_t(names.records.size() - 1);
+  auto sort = [&](auto key) {
+    key.records = records;
+    key.record_count = count;
+    key.sentinel = column == Column::kSurname ? kNoSurname : kNoName;
+    key.none = uint32_t(names.ranks.size() - 1);
+    key.ranks = names.ranks.data();
+    key.max_key = max_key;
+    key.descending = descending;
+    // Every record's key, for when the rows are every record.
+    std::vector<uint32_t> whole(names.records);
+    if (descending) std::reverse(whole.begin(), whole.end());
+    const std::vector<uint32_t> per_key =
+        KeyCounts(n, count, whole.size(), parts, source, key, whole.data());
+    std::vector<uint32_t> group_of;
+    const DealGroups groups = GroupsOfKeys(per_key, n, &group_of);
+    // What reading a record gives is a slot; the group of every slot, at once.
+    std::vector<uint32_t> slot_group(key.slots());
+    for (size_t slot = 0; slot < slot_group.size(); ++slot)
+      slot_group[slot] = group_of[key.OfSlot(uint32_t(slot))];
+    DealAndSettle(
+        n, parts, source, key, [&](uint32_t slot) { return slot_group[slot]; }, groups, out,
+        spent, records);
   };
-
-  BigArray<int32_t> by_low(n);
-  BigArray<uint16_t> high(n);
-  if (in_record_order) {
-    CountingPass(
-        n, 4096, parts, [&](size_t k) { return key_of(source(k)) & 0xFFF; },
-        [&](size_t at, size_t k) {
-          const int32_t r = source(k);
-          by_low[at] = r;
-          high[at] = static_cast<uint16_t>(key_of(r) >> 12);
-        });
+  if (column == Column::kSurname) {
+    sort(NameKey<kSurnameField.offset, kSurnameField.width>{});
+  } else if (column == Column::kFirstName) {
+    sort(NameKey<kFirstNameField.offset, kFirstNameField.width>{});
   } else {
-    PackedKeys keys(n);  // numbers, turned round or not, take 24 bits
-    gather(keys);
-    CountingPass(
-        n, 4096, parts, [&](size_t k) { return keys[k] & 0xFFF; },
-        [&](size_t at, size_t k) {
-          by_low[at] = source(k);
-          high[at] = static_cast<uint16_t>(keys[k] >> 12);
-        });
+    sort(NameKey<kPatronymicField.offset, kPatronymicField.width>{});
   }
-  // The source has been read in full: the output may be the source itself.
-  // Whatever the last pass needs is made before the output replaces it, so
-  // that a sort without room leaves the rows as they were.
-  std::vector<uint32_t> counts(size_t(parts) * 4096);
-  out.Prepare(n);
-  CountingPass(
-      n, 4096, parts, [&](size_t k) { return high[k]; },
-      [&](size_t at, size_t k) { out.Set(at, by_low[k]); }, &counts);
 }
 
 void RowSorter::Sort(Column column, bool reverse_order, const std::vector<int32_t>& source,
                      bool backwards, std::vector<int32_t>* out) {
   const size_t n = source.size();
+  auto forward = [&](size_t k) { return source[k]; };
+  auto back = [&](size_t k) { return source[n - 1 - k]; };
+  if (column == Column::kNumber && (backwards ? WalkNumbers(reverse_order, back, n, VectorOut{out})
+                                              : WalkNumbers(reverse_order, forward, n, VectorOut{out})))
+    return;
   if (backwards) {
-    SortFrom(
-        column, reverse_order, [&](size_t k) { return source[n - 1 - k]; }, n, VectorOut{out},
-        /*in_record_order=*/true);
+    SortFrom(column, reverse_order, back, n, VectorOut{out});
   } else {
-    SortFrom(
-        column, reverse_order, [&](size_t k) { return source[k]; }, n, VectorOut{out});
+    SortFrom(column, reverse_order, forward, n, VectorOut{out});
   }
 }
 
 void RowSorter::Sort(Column column, bool reverse_order, std::vector<int32_t>* rows) {
   if (rows->size() < 2) return;
-  if (column == Column::kNumber) {
-    SortFrom(
-        column, reverse_order, [rows](size_t k) { return (*rows)[k]; }, rows->size(),
-        VectorOut{rows});
+  auto at = [rows](size_t k) { return (*rows)[k]; };
+  // The walk reads all the rows before it writes: it may write over them.
+  if (column == Column::kNumber && WalkNumbers(reverse_order, at, rows->size(), VectorOut{rows}))
     return;
-  }
   std::vector<int32_t> out;
-  Sort(column, reverse_order, *rows, false, &out);
+  SortFrom(column, reverse_order, at, rows->size(), VectorOut{&out});
   rows->swap(out);
 }
 
@@ -926,29 +878,27 @@ void RowSorter::Sort(Column column, bool reverse_order, const std::vector<int32_
                      bool backwards, RecordIndexArray* out) {
   const size_t n = source.size();
   const PackedOut packed{out, base_.RecordCount()};
+  auto forward = [&](size_t k) { return source[k]; };
+  auto back = [&](size_t k) { return source[n - 1 - k]; };
+  if (column == Column::kNumber && (backwards ? WalkNumbers(reverse_order, back, n, packed)
+                                              : WalkNumbers(reverse_order, forward, n, packed)))
+    return;
   if (backwards) {
-    SortFrom(
-        column, reverse_order, [&](size_t k) { return source[n - 1 - k]; }, n, packed,
-        /*in_record_order=*/true);
+    SortFrom(column, reverse_order, back, n, packed);
   } else {
-    SortFrom(
-        column, reverse_order, [&](size_t k) { return source[k]; }, n, packed);
+    SortFrom(column, reverse_order, forward, n, packed);
   }
 }
 
-void RowSorter::Sort(Column column, bool reverse_order, RecordIndexArray* rows, bool ascending) {
+void RowSorter::Sort(Column column, bool reverse_order, RecordIndexArray* rows) {
   if (rows->size() < 2) return;
   const size_t n = rows->size();
-  if (column == Column::kNumber) {
-    SortFrom(
-        column, reverse_order, [rows](size_t k) { return (*rows)[k]; }, n,
-        PackedOut{rows, base_.RecordCount()}, ascending);
+  auto at = [rows](size_t k) { return (*rows)[k]; };
+  if (column == Column::kNumber &&
+      WalkNumbers(reverse_order, at, n, PackedOut{rows, base_.RecordCount()}))
     return;
-  }
   RecordIndexArray out;
-  SortFrom(
-      column, reverse_order, [rows](size_t k) { return (*rows)[k]; }, n,
-      PackedOut{&out, base_.RecordCount()}, ascending, rows);
+  SortFrom(column, reverse_order, at, n, PackedOut{&out, base_.RecordCount()}, rows);
   rows->swap(out);
 }
 

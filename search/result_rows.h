@@ -89,12 +89,10 @@ class RowSorter {
   void Sort(Column column, bool reverse_order, const std::vector<int32_t>& source, bool backwards,
             std::vector<int32_t>* out);
   // The same into, and in, packed rows: what the results list keeps. Rows
-  // that run up the records (a search's results as the list first shows
-  // them) are sorted faster with ascending set: their keys are read where
-  // they lie.
+  // sorted in place give their memory back as the new order takes its own.
   void Sort(Column column, bool reverse_order, const std::vector<int32_t>& source, bool backwards,
             RecordIndexArray* out);
-  void Sort(Column column, bool reverse_order, RecordIndexArray* rows, bool ascending = false);
+  void Sort(Column column, bool reverse_order, RecordIndexArray* rows);
 
  private:
   // A name column's names in their shown order.
@@ -107,13 +105,16 @@ class RowSorter {
     std::vector<uint32_t> records;
   };
   const NameOrder& Order(Column column);
-  // in_record_order: the source runs (mostly) in ascending record order, as
-  // a search's results read back to front do. spent, when given, is the
-  // array the source reads, about to be replaced by the output: its memory
-  // is given back as it is read, where the sort reads it once.
+  // Orders by number through the number index, once it is built, where
+  // it serves many rows; false, with nothing written, where it does not.
+  template <typename Source, typename Out>
+  bool WalkNumbers(bool reverse_order, Source source, size_t n, Out out);
+  // Puts the n rows source(0), ... into out, which must not be where they
+  // are read. spent, when given, is the array the source reads, about to be
+  // replaced by the output: its memory is given back as it is read.
   template <typename Source, typename Out>
   void SortFrom(Column column, bool reverse_order, Source source, size_t n, Out out,
-                bool in_record_order = false, RecordIndexArray* spent = nullptr);
+                RecordIndexArray* spent = nullptr);
 
   struct RankTables {
     NameOrder columns[kColumnCount];  // the number column's stay empty

@@ -93,10 +93,10 @@ bool ResultsModel::SortRows(RowSorter* sorter, Column column, bool reverse_order
   bool sorted = true;
   try {
     if (backwards_ && found_.IsSet()) {
-      // The set read back to front runs up the records: its keys are read
-      // where they lie.
+      // The set read back to front runs up the records: their records are
+      // read in order.
       rows_ = found_.Ascending(base_->RecordCount());
-      sorter->Sort(column, reverse_order, &rows_, /*ascending=*/true);
+      sorter->Sort(column, reverse_order, &rows_);
     } else if (backwards_) {
       sorter->Sort(column, reverse_order, found_.List(), /*backwards=*/true, &rows_);
     } else {
