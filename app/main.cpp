@@ -4,9 +4,11 @@
 
 #include "app/command_line.h"
 #include "app/phone_book_app.h"
+#include "directory/big_buffer.h"
 #include "ui/standard_texts.h"
 
 int main(int argc, char* argv[]) {
+  abonix::MapLargeHeapBlocks();
   // The command line is read before Qt starts, so that --help and
   // --version need no display.
   const abonix::CommandLine command = abonix::ParseCommandLine(abonix::ArgumentsOf(argc, argv));

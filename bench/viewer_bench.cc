@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/phone_book_dlg.h"
+#include "directory/big_buffer.h"
 #include "ui/auto_combo.h"
 #include "ui/sort_list.h"
 
@@ -44,6 +45,7 @@ void Report(const char* what, qint64 ms, const char* target = "") {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  MapLargeHeapBlocks();  // as the viewer's main() does
   QApplication app(argc, argv);
   if (argc < 2) {
     std::fprintf(stderr, "usage: viewer_bench FOLDER\n");

@@ -1,5 +1,6 @@
 #include "directory/big_buffer.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -76,6 +77,8 @@ void BigBuffer::UseHugePages() const noexcept {
   madvise(data_, mapped_, MADV_COLLAPSE);
 #endif
 }
+
+void MapLargeHeapBlocks() noexcept { mallopt(M_MMAP_THRESHOLD, 256 * 1024); }
 
 void BigBuffer::ReleasePages(size_t from, size_t to) noexcept {
   if (mapped_ == 0) return;

@@ -87,6 +87,14 @@ class BigBuffer {
   size_t mapped_ = 0;  // bytes mapped at data_, 0 for a heap block
 };
 
+// Makes the heap map every block of 256 KiB or more on its own, and give
+// it back to the system when it is freed. Left alone, glibc raises that
+// threshold each time it frees such a block, up to 32 MiB, after which the
+// large vectors of searches and sorts come from the heap's arena and the
+// memory they leave stays with the process. Called once, first thing in
+// main(), by a program that keeps running (the viewer).
+void MapLargeHeapBlocks() noexcept;
+
 // n elements of a trivial type T, all zero, in a BigBuffer.
 template <typename T>
 class BigArray {
