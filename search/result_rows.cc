@@ -509,7 +509,6 @@ bool SortByNumberFromIndex(const CPhoneBase& base, const CPhoneBase::NumberOrder
   return true;
 }
 
-
 // A name column's sort key of a record: its name's rank, turned round for
 // a descending sort. The field's place in the record is fixed when compiled,
 // so that reading a key is a few instructions besides its fetch.
@@ -556,8 +555,8 @@ struct NumberKey {
   [[gnu::always_inline]] uint32_t operator()(int32_t r) const { return OfSlot(Slot(r)); }
 };
 
-// How many rows have each key. The rows are marked in a bitmap of the
-// records. When every record is a row once, the counts are the directory's
+// How many rows have each key. Unless the rows are few, they are marked in
+// a bitmap of the records. When every record is a row once, the counts are the directory's
 // own, whole[key] (when given); when no record is a row twice, the keys are
 // read from the marked records in record order, which costs far less than
 // reading them in the rows' order; otherwise they are read in the rows' order.
@@ -566,6 +565,22 @@ std::vector<uint32_t> KeyCounts(size_t n, int record_count, size_t keys, int par
                                 Source source, KeyOf key_of, const uint32_t* whole) {
   std::vector<uint32_t> per_part[2];
   for (int part = 0; part < parts; ++part) per_part[part].assign(keys, 0);
+  auto sum_parts = [&] {
+    if (parts > 1) {
+      for (size_t key = 0; key < keys; ++key) per_part[0][key] += per_part[1][key];
+    }
+    return std::move(per_part[0]);
+  };
+  auto in_row_order = [&] {
+    InParts(n, parts, [&](int part, size_t begin, size_t end) {
+      uint32_t* count = per_part[part].data();
+      for (size_t k = begin; k < end; ++k) ++count[key_of(source(k))];
+    });
+    return sum_parts();
+  };
+  // Few rows among many records: a bitmap of the records costs more than
+  // the rows' own fetches.
+  if (n * 16 < size_t(record_count)) return in_row_order();
   const size_t words = (size_t(record_count) + 63) / 64;
   BigArray<uint64_t> marks[2];
   for (int part = 0; part < parts; ++part) marks[part] = BigArray<uint64_t>(words);
@@ -594,26 +609,16 @@ std::vector<uint32_t> KeyCounts(size_t n, int record_count, size_t keys, int par
     per_part[0][key_of(-1)] += uint32_t(outside);
     return std::move(per_part[0]);
   }
-  if (marked + outside == n) {
-    InParts(words, parts, [&](int part, size_t begin, size_t end) {
-      uint32_t* count = per_part[part].data();
-      for (size_t w = begin; w < end; ++w) {
-        for (uint64_t bits = marks[0][w]; bits != 0; bits &= bits - 1)
-          ++count[key_of(int32_t(w * 64 + size_t(__builtin_ctzll(bits))))];
-      }
-    });
-    per_part[0][key_of(-1)] += uint32_t(outside);
-  } else {
-    for (int part = 0; part < parts; ++part) per_part[part].assign(keys, 0);
-    InParts(n, parts, [&](int part, size_t begin, size_t end) {
-      uint32_t* count = per_part[part].data();
-      for (size_t k = begin; k < end; ++k) ++count[key_of(source(k))];
-    });
-  }
-  if (parts > 1) {
-    for (size_t key = 0; key < keys; ++key) per_part[0][key] += per_part[1][key];
-  }
-  return std::move(per_part[0]);
+  if (marked + outside != n) return in_row_order();
+  InParts(words, parts, [&](int part, size_t begin, size_t end) {
+    uint32_t* count = per_part[part].data();
+    for (size_t w = begin; w < end; ++w) {
+      for (uint64_t bits = marks[0][w]; bits != 0; bits &= bits - 1)
+        ++count[key_of(int32_t(w * 64 + size_t(__builtin_ctzll(bits))))];
+    }
+  });
+  per_part[0][key_of(-1)] += uint32_t(outside);
+  return sum_parts();
 }
 
 // The groups a DealAndSettle sort deals the rows into: group g holds the

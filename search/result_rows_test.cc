@@ -267,7 +267,7 @@ TEST(RowSorterTest, AnyOrderMatchesAStableSortOfTheCells) {
 
 // Name sorts of rows that are each record at most once, as a search's are:
 // a million records and more, sorted in place from a shuffled order, from a
-// reverse, and a third of them. One surname stands on a fifth of the records
+// reverse, a third of them and one in 41. One surname stands on a fifth of the records
 // (a group of its own among neighbouring surnames); the patronymics are too
 // many to be dealt one by one, the first names few enough.
 TEST(RowSorterTest, NameSortsOfDistinctRowsMatchAStableSort) {
@@ -312,10 +312,11 @@ TEST(RowSorterTest, NameSortsOfDistinctRowsMatchAStableSort) {
   for (size_t k = 0; k < shuffled.size(); ++k) shuffled[k] = int32_t(k);
   std::shuffle(shuffled.begin(), shuffled.end(), rng);
   const std::vector<int32_t> reversed(shuffled.rbegin(), shuffled.rend());
-  std::vector<int32_t> third;  // a sparse set
+  std::vector<int32_t> third, few;  // a third of the records, and one in 41
   for (size_t k = 0; k < shuffled.size(); k += 3) third.push_back(shuffled[k]);
+  for (size_t k = 0; k < shuffled.size(); k += 41) few.push_back(shuffled[k]);
   RowSorter sorter(base);
-  const std::vector<const std::vector<int32_t>*> row_sets = {&shuffled, &reversed, &third};
+  const std::vector<const std::vector<int32_t>*> row_sets = {&shuffled, &reversed, &third, &few};
   for (const std::vector<int32_t>* rows : row_sets) {
     for (int column = 1; column < kColumnCount; ++column) {
       for (bool reverse : {false, true}) {
