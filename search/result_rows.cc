@@ -557,12 +557,14 @@ struct NumberKey {
 
 // How many rows have each key. Unless the rows are few, they are marked in
 // a bitmap of the records. When every record is a row once, the counts are the directory's
-// own, whole[key] (when given); when no record is a row twice, the keys are
+// own: whole, read backwards when whole_backwards is set (when given); when no record is a row twice, the keys are
 // read from the marked records in record order, which costs far less than
 // reading them in the rows' order; otherwise they are read in the rows' order.
 template <typename Source, typename KeyOf>
 std::vector<uint32_t> KeyCounts(size_t n, int record_count, size_t keys, int parts,
-                                Source source, KeyOf key_of, const uint32_t* whole) {
+                                Source source, KeyOf key_of,
+                                const std::vector<uint32_t>* whole = nullptr,
+                                bool whole_backwards = false) {
   std::vector<uint32_t> per_part[2];
   for (int part = 0; part < parts; ++part) per_part[part].assign(keys, 0);
   auto sum_parts = [&] {
@@ -605,7 +607,8 @@ std::vector<uint32_t> KeyCounts(size_t n, int record_count, size_t keys, int par
   }
   marks[1] = BigArray<uint64_t>();
   if (whole && marked == size_t(record_count) && marked + outside == n) {
-    std::copy(whole, whole + keys, per_part[0].begin());
+    for (size_t key = 0; key < keys; ++key)
+      per_part[0][key] = (*whole)[whole_backwards ? keys - 1 - key : key];
     per_part[0][key_of(-1)] += uint32_t(outside);
     return std::move(per_part[0]);
   }
@@ -697,18 +700,29 @@ void DealAndSettle(size_t n, int parts, Source source, KeyOf key_of, GroupOf gro
 
   // Everything the settling needs is made before the first row moves, so
   // that a sort without room leaves the rows as they were.
-  size_t widest = 0, span = 0;
+  // A group with few rows for its keys is ordered by sorting them rather
+  // than by counting its keys.
+  auto sparse = [&](size_t g) {
+    return (begin[g + 1] - begin[g]) * 4 < size_t(first[g + 1] - first[g]);
+  };
+  size_t widest = 0, span = 0, widest_sparse = 0;
   for (size_t g = 0; g < group_count; ++g) {
     if (!groups.mixed[g]) continue;
     widest = std::max(widest, begin[g + 1] - begin[g]);
-    span = std::max<size_t>(span, first[g + 1] - first[g]);
+    if (sparse(g)) {
+      widest_sparse = std::max(widest_sparse, begin[g + 1] - begin[g]);
+    } else {
+      span = std::max<size_t>(span, first[g + 1] - first[g]);
+    }
   }
   BigArray<int32_t> held_rows[2];
   BigArray<uint32_t> held_keys[2];
+  BigArray<uint64_t> held_pairs[2];
   std::vector<uint32_t> next[2];
   for (int part = 0; part < parts; ++part) {
     held_rows[part] = BigArray<int32_t>(widest);
     held_keys[part] = BigArray<uint32_t>(widest);
+    held_pairs[part] = BigArray<uint64_t>(widest_sparse);
     next[part].resize(span + 1);
   }
   std::vector<size_t> front(begin.begin(), begin.end() - 1);
@@ -774,6 +788,14 @@ void DealAndSettle(size_t n, int parts, Source source, KeyOf key_of, GroupOf gro
       for (size_t k = size > kAhead ? size - kAhead : 0; k < size; ++k)
         held[k] = key_of.Slot(rows[k]);
       for (size_t k = 0; k < size; ++k) held[k] = key_of.OfSlot(held[k]) - first[g];
+      if (sparse(g)) {
+        // By (key, place in the group): the order is stable.
+        uint64_t* pairs = held_pairs[part].data();
+        for (size_t k = 0; k < size; ++k) pairs[k] = uint64_t(held[k]) << 32 | k;
+        std::sort(pairs, pairs + size);
+        for (size_t k = 0; k < size; ++k) out.Set(begin[g] + k, rows[uint32_t(pairs[k])]);
+        continue;
+      }
       // Where each key's rows start, from how many each has.
       const size_t keys = first[g + 1] - first[g];
       std::fill(place.begin(), place.begin() + keys + 1, 0);
@@ -813,7 +835,7 @@ void RowSorter::SortFrom(Column column, bool reverse_order, Source source, size_
     const NumberKey key{records, count, descending};
     const std::vector<uint32_t> per_group = KeyCounts(
         n, count, size_t(1) << (24 - kShift), parts, source,
-        [&](int32_t r) { return key(r) >> kShift; }, nullptr);
+        [&](int32_t r) { return key(r) >> kShift; });
     DealAndSettle(
         n, parts, source, key, [&](uint32_t slot) { return key.OfSlot(slot) >> kShift; },
         GroupsOfBits(per_group, kShift), out, spent, records);
@@ -829,14 +851,18 @@ void RowSorter::SortFrom(Column column, bool reverse_order, Source source, size_
     key.ranks = names.ranks.data();
     key.max_key = max_key;
     key.descending = descending;
-    // Every record's key, for when the rows are every record.
-    std::vector<uint32_t> whole(names.records);
-    if (descending) std::reverse(whole.begin(), whole.end());
-    const std::vector<uint32_t> per_key =
-        KeyCounts(n, count, whole.size(), parts, source, key, whole.data());
+    const std::vector<uint32_t> per_key = KeyCounts(n, count, size_t(max_key) + 1, parts, source,
+                                                    key, &names.records, descending);
     std::vector<uint32_t> group_of;
     const DealGroups groups = GroupsOfKeys(per_key, n, &group_of);
-    // What reading a record gives is a slot; the group of every slot, at once.
+    if (n < key.slots()) {
+      DealAndSettle(
+          n, parts, source, key, [&](uint32_t slot) { return group_of[key.OfSlot(slot)]; },
+          groups, out, spent, records);
+      return;
+    }
+    // What reading a record gives is a slot; the group of every slot, at
+    // once, for the many rows to come.
     std::vector<uint32_t> slot_group(key.slots());
     for (size_t slot = 0; slot < slot_group.size(); ++slot)
       slot_group[slot] = group_of[key.OfSlot(uint32_t(slot))];
