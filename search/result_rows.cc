@@ -428,8 +428,7 @@ bool SortByNumberFromIndex(const CPhoneBase& base, const CPhoneBase::NumberOrder
         return;
       }
       mine[r >> 6] |= mask;
-      if (shares[r >> 6] & mask)
-        place.Set(rank_of(r), int32_t(k));
+      if (shares[r >> 6] & mask) place.Set(rank_of(r), int32_t(k));
     }
   });
   if (outside || twice) return false;
@@ -557,13 +556,12 @@ struct NumberKey {
 
 // How many rows have each key. Unless the rows are few, they are marked in
 // a bitmap of the records. When every record is a row once, the counts are the directory's
-// own: whole, read backwards when whole_backwards is set (when given); when no record is a row twice, the keys are
-// read from the marked records in record order, which costs far less than
+// own: whole, read backwards when whole_backwards is set (when given); when no record is a row
+// twice, the keys are read from the marked records in record order, which costs far less than
 // reading them in the rows' order; otherwise they are read in the rows' order.
 template <typename Source, typename KeyOf>
-std::vector<uint32_t> KeyCounts(size_t n, int record_count, size_t keys, int parts,
-                                Source source, KeyOf key_of,
-                                const std::vector<uint32_t>* whole = nullptr,
+std::vector<uint32_t> KeyCounts(size_t n, int record_count, size_t keys, int parts, Source source,
+                                KeyOf key_of, const std::vector<uint32_t>* whole = nullptr,
                                 bool whole_backwards = false) {
   std::vector<uint32_t> per_part[2];
   for (int part = 0; part < parts; ++part) per_part[part].assign(keys, 0);
@@ -645,8 +643,8 @@ DealGroups GroupsOfKeys(const std::vector<uint32_t>& count, size_t n,
   const size_t target = std::max<size_t>(n / 128, 4096);
   size_t at = 0, in_group = 0, keys_with_rows = 0;
   for (size_t key = 0; key < keys; ++key) {
-    const bool fresh = groups.begin.empty() || keys <= 256 ||
-                       (in_group > 0 && in_group + count[key] > target);
+    const bool fresh =
+        groups.begin.empty() || keys <= 256 || (in_group > 0 && in_group + count[key] > target);
     if (fresh) {
       groups.begin.push_back(at);
       groups.first.push_back(uint32_t(key));
@@ -833,9 +831,9 @@ void RowSorter::SortFrom(Column column, bool reverse_order, Source source, size_
   if (column == Column::kNumber) {
     constexpr int kShift = 14;
     const NumberKey key{records, count, descending};
-    const std::vector<uint32_t> per_group = KeyCounts(
-        n, count, size_t(1) << (24 - kShift), parts, source,
-        [&](int32_t r) { return key(r) >> kShift; });
+    const std::vector<uint32_t> per_group =
+        KeyCounts(n, count, size_t(1) << (24 - kShift), parts, source,
+                  [&](int32_t r) { return key(r) >> kShift; });
     DealAndSettle(
         n, parts, source, key, [&](uint32_t slot) { return key.OfSlot(slot) >> kShift; },
         GroupsOfBits(per_group, kShift), out, spent, records);
@@ -851,14 +849,14 @@ void RowSorter::SortFrom(Column column, bool reverse_order, Source source, size_
     key.ranks = names.ranks.data();
     key.max_key = max_key;
     key.descending = descending;
-    const std::vector<uint32_t> per_key = KeyCounts(n, count, size_t(max_key) + 1, parts, source,
-                                                    key, &names.records, descending);
+    const std::vector<uint32_t> per_key =
+        KeyCounts(n, count, size_t(max_key) + 1, parts, source, key, &names.records, descending);
     std::vector<uint32_t> group_of;
     const DealGroups groups = GroupsOfKeys(per_key, n, &group_of);
     if (n < key.slots()) {
       DealAndSettle(
-          n, parts, source, key, [&](uint32_t slot) { return group_of[key.OfSlot(slot)]; },
-          groups, out, spent, records);
+          n, parts, source, key, [&](uint32_t slot) { return group_of[key.OfSlot(slot)]; }, groups,
+          out, spent, records);
       return;
     }
     // What reading a record gives is a slot; the group of every slot, at
@@ -867,8 +865,8 @@ void RowSorter::SortFrom(Column column, bool reverse_order, Source source, size_
     for (size_t slot = 0; slot < slot_group.size(); ++slot)
       slot_group[slot] = group_of[key.OfSlot(uint32_t(slot))];
     DealAndSettle(
-        n, parts, source, key, [&](uint32_t slot) { return slot_group[slot]; }, groups, out,
-        spent, records);
+        n, parts, source, key, [&](uint32_t slot) { return slot_group[slot]; }, groups, out, spent,
+        records);
   };
   if (column == Column::kSurname) {
     sort(NameKey<kSurnameField.offset, kSurnameField.width>{});
@@ -884,8 +882,9 @@ void RowSorter::Sort(Column column, bool reverse_order, const std::vector<int32_
   const size_t n = source.size();
   auto forward = [&](size_t k) { return source[k]; };
   auto back = [&](size_t k) { return source[n - 1 - k]; };
-  if (column == Column::kNumber && (backwards ? WalkNumbers(reverse_order, back, n, VectorOut{out})
-                                              : WalkNumbers(reverse_order, forward, n, VectorOut{out})))
+  if (column == Column::kNumber &&
+      (backwards ? WalkNumbers(reverse_order, back, n, VectorOut{out})
+                 : WalkNumbers(reverse_order, forward, n, VectorOut{out})))
     return;
   if (backwards) {
     SortFrom(column, reverse_order, back, n, VectorOut{out});

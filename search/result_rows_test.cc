@@ -278,8 +278,7 @@ TEST(RowSorterTest, NameSortsOfDistinctRowsMatchAStableSort) {
   for (int i = 0; i < 600; ++i) c.patronymics.push_back(Cp("о") + std::to_string(i * 31 % 601));
   const int records = (1 << 20) + 5000;
   for (int i = 0; i < records; ++i) {
-    c.records.push_back({uint32_t(rng() % 10000000),
-                         i % 5 == 0 ? 1234u : uint32_t(rng() % 3000),
+    c.records.push_back({uint32_t(rng() % 10000000), i % 5 == 0 ? 1234u : uint32_t(rng() % 3000),
                          uint32_t(rng() % 40), uint32_t(rng() % 600)});
   }
   std::string bytes = EncodeZvon(c);
@@ -302,10 +301,12 @@ TEST(RowSorterTest, NameSortsOfDistinctRowsMatchAStableSort) {
     }
     return place;
   };
-  const std::vector<int> place[] = {{}, places(c.surnames), places(c.first_names),
-                                    places(c.patronymics)};
+  const std::vector<int> place[] = {
+      {}, places(c.surnames), places(c.first_names), places(c.patronymics)};
   auto field = [&](int column, int32_t r) {
-    return column == 1 ? base.SurnameAt(r) : column == 2 ? base.FirstNameAt(r) : base.PatronymicAt(r);
+    return column == 1   ? base.SurnameAt(r)
+           : column == 2 ? base.FirstNameAt(r)
+                         : base.PatronymicAt(r);
   };
 
   std::vector<int32_t> shuffled(size_t(base.RecordCount()));
