@@ -26,6 +26,7 @@
 #include "directory/zvon_format.h"
 #include "search/found_records.h"
 #include "search/result_rows.h"
+#include "search/row_sorter.h"
 #include "search/search_command.h"
 
 namespace abonix::bench {

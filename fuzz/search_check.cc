@@ -10,6 +10,7 @@
 #include "directory/record_index_array.h"
 #include "directory/zvon_writer.h"
 #include "search/result_rows.h"
+#include "search/row_sorter.h"
 #include "search/search_command.h"
 
 namespace abonix {

@@ -10,6 +10,7 @@
 #include "directory/phone_base.h"
 #include "res/pictures.h"
 #include "search/result_rows.h"
+#include "search/row_sorter.h"
 #include "ui/qt_text.h"
 #include "ui/wait_cursor.h"
 
