@@ -36,7 +36,9 @@ class RowSorter {
   // Whether the names ordered in the background are ready.
   bool Prepared() const { return ready_.load(std::memory_order_acquire) != nullptr; }
 
-  // Reorders rows (record indices) by column.
+  // Reorders rows (record indices) by column. Every Sort makes its working
+  // room before it moves a row: without that room it throws std::bad_alloc
+  // with the rows as they were.
   void Sort(Column column, bool reverse_order, std::vector<int32_t>* rows);
   // Puts into *out the rows of source, read back to front when backwards is
   // set, ordered by column: a list showing a search's results back to front
