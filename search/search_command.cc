@@ -226,6 +226,9 @@ SearchOutcome Search::ScanSurnames(int first_key, int patronymic_key) {
       outcome.kind = SearchOutcome::Kind::kDeclined;
       return outcome;
     }
+    // The time shown is the search's, not the time the question was on
+    // the screen.
+    start_ = Clock::now();
   }
   const int n = static_cast<int>(base_.SurnameCount());
   // Which surnames match is decided in one pass over the surnames; each match

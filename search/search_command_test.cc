@@ -4,9 +4,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 #include <random>
 #include <set>
+#include <thread>
 
 #include "directory/cp1251.h"
 #include "directory/under_asan.h"
@@ -329,6 +331,22 @@ TEST_F(SearchTest, DecliningTheQuestionSearchesNothing) {
   EXPECT_TRUE(run.results.empty());
   EXPECT_EQ(run.statuses, (std::vector<std::tuple<int, int, bool>>{{-1, -1, false}}));
   EXPECT_EQ(run.busy_changes, 2);
+}
+
+// The title's milliseconds are the search's own: a question left on the
+// screen for a while before Yes does not count.
+TEST_F(SearchTest, TheTimeShownLeavesOutTheQuestion) {
+  SearchCallbacks cb;
+  cb.confirm = [](const std::string&) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    return true;
+  };
+  std::vector<int32_t> results;
+  const SearchOutcome outcome =
+      RunSearch(base_, Owner(Cp("ов"), "", "", SurnameMode::kPart), cb, &results);
+  ASSERT_EQ(outcome.kind, Kind::kResults);
+  EXPECT_FALSE(results.empty());
+  EXPECT_LT(outcome.elapsed_ms, 400);
 }
 
 TEST_F(SearchTest, ScanProgressOncePerFiftiethOfTheSurnames) {
