@@ -794,6 +794,16 @@ void CPhoneBase::FindAllByOwnerGroups(const std::vector<int32_t>& keys, int f, i
     if (counts) counts->push_back(slot->second);
   };
   if (grouped * 8 < uint64_t(record_count_)) {
+    if (index && f == -1 && p == -1) {
+      // Every record of each group is an answer: room for them all at once,
+      // rather than doubling as they come (millions for a short part).
+      size_t total = 0;
+      for (int32_t s : keys) {
+        if (s >= 0 && size_t(s) < groups)
+          total += index->surname_start[s + 1] - index->surname_start[s];
+      }
+      out->reserve(out->size() + total);
+    }
     for (int32_t s : keys) {
       if (auto* slot = repeat_or_mark(s)) {
         FindAllByOwner(s, f, p, out);
