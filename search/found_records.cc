@@ -53,11 +53,27 @@ FoundRecords FoundRecords::Keep(std::vector<int32_t> found, int record_count) no
       // kept as the list below
     }
   }
+  bool records = record_count > 0 && n > 0;
+  for (size_t k = 0; k < n; ++k) records &= r[k] >= 0 && r[k] < record_count;
+  if (records) {
+    try {
+      kept.packed_.Resize(n, record_count);
+      kept.packed_.FillInOrder([r]() mutable { return *r++; });
+      return kept;  // found goes: the packed list holds the same
+    } catch (const std::bad_alloc&) {
+      kept.packed_ = RecordIndexArray();  // kept as it came, below
+    }
+  }
   kept.list_ = std::move(found);
   return kept;
 }
 
 std::vector<int32_t> FoundRecords::InOrderFound() const {
+  if (IsPacked()) {
+    std::vector<int32_t> out(packed_.size());
+    for (size_t k = 0; k < out.size(); ++k) out[k] = packed_[k];
+    return out;
+  }
   if (!IsSet()) return list_;
   std::vector<int32_t> out;
   out.reserve(size_);
@@ -72,6 +88,7 @@ std::vector<int32_t> FoundRecords::InOrderFound() const {
 }
 
 int32_t FoundRecords::BackToFront(size_t k) const {
+  if (IsPacked()) return packed_[packed_.size() - 1 - k];
   if (!IsSet()) return list_[list_.size() - 1 - k];
   // The last block with fewer records below it than k + 1 holds the k-th.
   const auto block =

@@ -2,8 +2,9 @@
 // memory as that order allows. Results that run strictly downwards, as every
 // search's do but a surname part, beginning or end spread over several
 // surnames, are kept as a set, one bit per record of the directory, when
-// that is smaller than a list; any others as the list itself. Either way
-// they give back the same indices in the same order.
+// that is smaller than a list; any others as a list, packed like the list's
+// rows when every one is a record of the directory. Either way they give
+// back the same indices in the same order.
 #ifndef ABONIX_SEARCH_FOUND_RECORDS_H_
 #define ABONIX_SEARCH_FOUND_RECORDS_H_
 
@@ -37,7 +38,10 @@ class FoundRecords {
   // directory of record_count records. Throws std::bad_alloc when there is
   // no room.
   RecordIndexArray Ascending(int record_count) const;
-  // For a list, the list (empty for a set).
+  // Kept as a packed list (see RecordIndexArray): Packed() is it.
+  bool IsPacked() const { return !packed_.empty(); }
+  const RecordIndexArray& Packed() const { return packed_; }
+  // For a list that is neither, the list (empty otherwise).
   const std::vector<int32_t>& List() const { return list_; }
 
  private:
@@ -46,7 +50,8 @@ class FoundRecords {
   size_t size_ = 0;
   BigArray<uint64_t> bits_;            // a set: bit r % 64 of word r / 64 for record r
   std::vector<uint32_t> ones_before_;  // a set: its records below each block of words
-  std::vector<int32_t> list_;          // any other order
+  RecordIndexArray packed_;            // any other order, every result a record
+  std::vector<int32_t> list_;          // any other order, as found
 };
 
 }  // namespace abonix

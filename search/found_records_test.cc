@@ -8,14 +8,16 @@
 namespace abonix {
 namespace {
 
-// Whatever the form, the results come back as found; a set also gives them
-// ascending, as the list shows them.
+// Whatever the form (a set, a packed list where every result is a record,
+// else the list as found), the results come back as found; a set also gives
+// them ascending, as the list shows them.
 TEST(FoundRecordsTest, GivesBackTheResultsAsFound) {
   struct Case {
     const char* what;
     std::vector<int32_t> found;
     int record_count;
     bool set;
+    bool packed;
   };
   std::vector<int32_t> every(1000), sparse, up(300);
   for (int k = 0; k < 1000; ++k) every[size_t(k)] = 999 - k;
@@ -33,18 +35,18 @@ TEST(FoundRecordsTest, GivesBackTheResultsAsFound) {
   outside[0] = 1000;
   std::vector<int32_t> groups = {900, 800, 700, 950, 850, 5};  // two groups, each down
   const Case cases[] = {
-      {"every record, last first", every, 1000, true},
-      {"records in every other block of words", blocks, 5000, true},
-      {"every 40th: the list is smaller", sparse, 1000, false},
-      {"running up", up, 1000, false},
-      {"a record twice", twice, 1000, false},
-      {"an index outside the records", outside, 1000, false},
-      {"groups, each running down", groups, 1000, false},
-      {"the last record, one between and the first", {63, 5, 0}, 64, true},
-      {"two of 64: a list as small as the set", {63, 0}, 64, false},
-      {"one record: a list is smaller", {0}, 1, false},
-      {"none", {}, 1000, false},
-      {"no directory", {2, 1}, 0, false},
+      {"every record, last first", every, 1000, true, false},
+      {"records in every other block of words", blocks, 5000, true, false},
+      {"every 40th: the list is smaller", sparse, 1000, false, true},
+      {"running up", up, 1000, false, true},
+      {"a record twice", twice, 1000, false, true},
+      {"an index outside the records", outside, 1000, false, false},
+      {"groups, each running down", groups, 1000, false, true},
+      {"the last record, one between and the first", {63, 5, 0}, 64, true, false},
+      {"two of 64: a list as small as the set", {63, 0}, 64, false, true},
+      {"one record: a list is smaller", {0}, 1, false, true},
+      {"none", {}, 1000, false, false},
+      {"no directory", {2, 1}, 0, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -61,7 +63,14 @@ TEST(FoundRecordsTest, GivesBackTheResultsAsFound) {
       for (size_t k = 0; k < ascending.size(); ++k)
         EXPECT_EQ(ascending[k], c.found[c.found.size() - 1 - k]) << k;
     } else {
-      EXPECT_EQ(kept.List(), c.found);
+      EXPECT_EQ(kept.IsPacked(), c.packed);
+      if (c.packed) {
+        EXPECT_TRUE(kept.List().empty());
+        ASSERT_EQ(kept.Packed().size(), c.found.size());
+        for (size_t k = 0; k < c.found.size(); ++k) EXPECT_EQ(kept.Packed()[k], c.found[k]) << k;
+      } else {
+        EXPECT_EQ(kept.List(), c.found);
+      }
       EXPECT_TRUE(ascending.empty());
     }
   }

@@ -680,20 +680,25 @@ void RowSorter::SortFrom(Column column, bool reverse_order, Source source, size_
   }
 }
 
-void RowSorter::Sort(Column column, bool reverse_order, const std::vector<int32_t>& source,
-                     bool backwards, std::vector<int32_t>* out) {
+template <typename List, typename Out>
+void RowSorter::SortList(Column column, bool reverse_order, const List& source, bool backwards,
+                         Out out) {
   const size_t n = source.size();
-  auto forward = [&](size_t k) { return source[k]; };
-  auto back = [&](size_t k) { return source[n - 1 - k]; };
-  if (column == Column::kNumber &&
-      (backwards ? WalkNumbers(reverse_order, back, n, VectorOut{out})
-                 : WalkNumbers(reverse_order, forward, n, VectorOut{out})))
+  auto forward = [&](size_t k) { return int32_t(source[k]); };
+  auto back = [&](size_t k) { return int32_t(source[n - 1 - k]); };
+  if (column == Column::kNumber && (backwards ? WalkNumbers(reverse_order, back, n, out)
+                                              : WalkNumbers(reverse_order, forward, n, out)))
     return;
   if (backwards) {
-    SortFrom(column, reverse_order, back, n, VectorOut{out});
+    SortFrom(column, reverse_order, back, n, out);
   } else {
-    SortFrom(column, reverse_order, forward, n, VectorOut{out});
+    SortFrom(column, reverse_order, forward, n, out);
   }
+}
+
+void RowSorter::Sort(Column column, bool reverse_order, const std::vector<int32_t>& source,
+                     bool backwards, std::vector<int32_t>* out) {
+  SortList(column, reverse_order, source, backwards, VectorOut{out});
 }
 
 void RowSorter::Sort(Column column, bool reverse_order, std::vector<int32_t>* rows) {
@@ -709,18 +714,12 @@ void RowSorter::Sort(Column column, bool reverse_order, std::vector<int32_t>* ro
 
 void RowSorter::Sort(Column column, bool reverse_order, const std::vector<int32_t>& source,
                      bool backwards, RecordIndexArray* out) {
-  const size_t n = source.size();
-  const PackedOut packed{out, base_.RecordCount()};
-  auto forward = [&](size_t k) { return source[k]; };
-  auto back = [&](size_t k) { return source[n - 1 - k]; };
-  if (column == Column::kNumber && (backwards ? WalkNumbers(reverse_order, back, n, packed)
-                                              : WalkNumbers(reverse_order, forward, n, packed)))
-    return;
-  if (backwards) {
-    SortFrom(column, reverse_order, back, n, packed);
-  } else {
-    SortFrom(column, reverse_order, forward, n, packed);
-  }
+  SortList(column, reverse_order, source, backwards, PackedOut{out, base_.RecordCount()});
+}
+
+void RowSorter::Sort(Column column, bool reverse_order, const RecordIndexArray& source,
+                     bool backwards, RecordIndexArray* out) {
+  SortList(column, reverse_order, source, backwards, PackedOut{out, base_.RecordCount()});
 }
 
 void RowSorter::Sort(Column column, bool reverse_order, RecordIndexArray* rows) {

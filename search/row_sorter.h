@@ -49,6 +49,8 @@ class RowSorter {
   // sorted in place give their memory back as the new order takes its own.
   void Sort(Column column, bool reverse_order, const std::vector<int32_t>& source, bool backwards,
             RecordIndexArray* out);
+  void Sort(Column column, bool reverse_order, const RecordIndexArray& source, bool backwards,
+            RecordIndexArray* out);
   void Sort(Column column, bool reverse_order, RecordIndexArray* rows);
 
  private:
@@ -72,6 +74,10 @@ class RowSorter {
   template <typename Source, typename Out>
   void SortFrom(Column column, bool reverse_order, Source source, size_t n, Out out,
                 RecordIndexArray* spent = nullptr);
+  // Sorts a list (a vector or packed rows), read back to front when
+  // backwards is set, into out.
+  template <typename List, typename Out>
+  void SortList(Column column, bool reverse_order, const List& source, bool backwards, Out out);
 
   struct RankTables {
     NameOrder columns[kColumnCount];  // the number column's stay empty

@@ -70,13 +70,21 @@ TEST(RowSorterTest, AnyOrderMatchesAStableSortOfTheCells) {
   // Read back to front, as the list shows a search's results (taken to run
   // in record order: the keys are read where they lie, twice).
   const std::vector<int32_t> shown(shuffled.rbegin(), shuffled.rend());
+  // The same from the results kept packed, as a list keeps them.
+  RecordIndexArray kept;
+  kept.Resize(shuffled.size(), base.RecordCount());
+  for (size_t k = 0; k < shuffled.size(); ++k) kept.Set(k, shuffled[k]);
   for (int column = 0; column < kColumnCount; ++column) {
-    RecordIndexArray packed;
+    RecordIndexArray packed, from_kept;
     sorter.Sort(C(column), true, shuffled, /*backwards=*/true, &packed);
+    sorter.Sort(C(column), true, kept, /*backwards=*/true, &from_kept);
     const std::vector<int32_t> expected = reference(column, true, shown);
     ASSERT_EQ(packed.size(), expected.size());
-    for (size_t k = 0; k < expected.size(); ++k)
+    ASSERT_EQ(from_kept.size(), expected.size());
+    for (size_t k = 0; k < expected.size(); ++k) {
       ASSERT_EQ(packed[k], expected[k]) << column << " " << k;
+      ASSERT_EQ(from_kept[k], expected[k]) << column << " " << k;
+    }
   }
   // A sorter whose name orders are made on a thread gives the same orders,
   // whether a sort comes before that thread is done or after.

@@ -98,6 +98,8 @@ bool ResultsModel::SortRows(RowSorter* sorter, Column column, bool reverse_order
       // read in order.
       rows_ = found_.Ascending(base_->RecordCount());
       sorter->Sort(column, reverse_order, &rows_);
+    } else if (backwards_ && found_.IsPacked()) {
+      sorter->Sort(column, reverse_order, found_.Packed(), /*backwards=*/true, &rows_);
     } else if (backwards_) {
       sorter->Sort(column, reverse_order, found_.List(), /*backwards=*/true, &rows_);
     } else {
